@@ -1,0 +1,67 @@
+# Shared build rules for every Quendal module.
+
+set(QUENDAL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
+if(QUENDAL_WERROR)
+  list(APPEND QUENDAL_WARNINGS -Werror)
+endif()
+
+if(QUENDAL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Applies our warning set to a target we own (third-party headers come in as system includes).
+function(quendal_warnings target)
+  target_compile_options(${target} PRIVATE ${QUENDAL_WARNINGS})
+endfunction()
+
+# A library that must build with the C++ standard library alone. Qt headers are not on
+# its include path, so a stray Qt include fails to compile.
+function(quendal_std_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;HEADER_ONLY" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS})
+    quendal_warnings(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${target} INTERFACE ${ARG_PUBLIC_LIBS})
+  endif()
+endfunction()
+
+# A GoogleTest executable; each TEST becomes one CTest entry.
+function(quendal_add_gtest target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  quendal_warnings(${target})
+  set(labels unit ${ARG_LABELS})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}")
+endfunction()
+
+# A Qt Test executable, run without a display.
+function(quendal_add_qtest target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test)
+  quendal_warnings(${target})
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       LABELS "qt;${ARG_LABELS}")
+endfunction()
+
+# A Google Benchmark executable, built by the `benchmarks` target. Benchmarks print
+# figures; they are never part of the test run.
+function(quendal_add_benchmark target)
+  if(NOT QUENDAL_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  quendal_warnings(${target})
+  add_dependencies(benchmarks ${target})
+endfunction()

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// The production network addresses, in one place. Every class that sends takes its
+// address as a parameter defaulting to these, so tests can point it at loopback or at a
+// network namespace of their own.
+namespace quendal::output {
+
+inline constexpr const char* kArtNetBroadcastAddress = "2.255.255.255";
+inline constexpr const char* kArtNetBindAddress = "0.0.0.0";
+inline constexpr std::uint16_t kArtNetPort = 6454;
+
+inline constexpr const char* kLanBoxDefaultAddress = "192.168.1.77";
+inline constexpr std::uint16_t kLanBoxDefaultPort = 4777;
+
+} // namespace quendal::output

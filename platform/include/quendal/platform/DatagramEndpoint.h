@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quendal {
+
+struct Datagram {
+    std::string senderAddress; // dotted IPv4
+    std::uint16_t senderPort = 0;
+    std::vector<std::uint8_t> data;
+};
+
+struct SocketError {
+    std::int64_t number = 0;
+    std::string message;
+};
+
+// One UDP socket. Handlers are called synchronously on the UI thread.
+class DatagramEndpoint {
+public:
+    using DataAvailableHandler = std::function<void()>;
+    using ErrorHandler = std::function<void(const SocketError&)>;
+
+    virtual ~DatagramEndpoint() = default;
+
+    // Binds to a dotted IPv4 address ("0.0.0.0" for all interfaces) and port, with
+    // broadcast sending allowed. On failure returns false and reports through the error handler.
+    virtual bool bind(const std::string& address, std::uint16_t port) = 0;
+    virtual void close() = 0;
+    virtual bool isBound() const = 0;
+    virtual std::uint16_t localPort() const = 0;
+    // The address peers know this machine by, dotted; empty while unbound.
+    virtual std::string localAddress() const = 0;
+    // Whether a sender address belongs to this machine (used to drop our own broadcasts).
+    virtual bool isOwnAddress(const std::string& address) const = 0;
+
+    // Returns false (and reports through the error handler) when the datagram was not sent.
+    virtual bool send(const std::string& address, std::uint16_t port,
+                      std::span<const std::uint8_t> data) = 0;
+    virtual bool hasPendingDatagram() const = 0;
+    virtual std::optional<Datagram> readDatagram() = 0;
+
+    virtual void setDataAvailableHandler(DataAvailableHandler handler) = 0;
+    virtual void setErrorHandler(ErrorHandler handler) = 0;
+};
+
+} // namespace quendal
