@@ -279,8 +279,8 @@ def test_artnet_send(rig, tool):
                                  str(driven_universe & 0x0F), *levels)
         check(result.returncode == 0,
               f"artnet-send exited {result.returncode}: {result.stderr.strip()}")
-        check(NODE_ADDRESS in result.stdout,
-              f"artnet-send did not name the node it sent to: {result.stdout!r}")
+        check(f'{NODE_ADDRESS} "{NODE_LONG_NAME}" output {DRIVEN_PORT}' in result.stdout,
+              f"artnet-send did not name the port it sent to: {result.stdout!r}")
         wait_for(f"OLA universe {driven_universe} to hold the levels sent",
                  lambda: True if ola_levels(rig, driven_universe) == wanted else None, 5)
     print("artnet-send printed: " + result.stdout.strip())
@@ -296,14 +296,18 @@ def test_artnet_send(rig, tool):
 
 
 def test_port_in_use(rig, tool):
-    with inside(rig.controller):
-        blocker = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    with blocker:
-        blocker.bind(("0.0.0.0", ARTNET_PORT))
-        result = rig.quendal_dmx(tool, "artnet-discover", "--seconds", "1")
-    check(result.returncode == 1 and result.stderr.strip(),
-          f"artnet-discover on a taken port should exit 1 with the socket's message, got "
-          f"{result.returncode} {result.stderr!r}")
+    # Without SO_REUSEADDR on this socket no other socket can share the port.
+    for port, command in ((ARTNET_PORT, ["artnet-discover", "--seconds", "1"]),
+                          (LANBOX_PORT, ["lanbox-send", "--address", NODE_ADDRESS, "--port",
+                                         str(LANBOX_PORT), "1=1"])):
+        with inside(rig.controller):
+            blocker = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        with blocker:
+            blocker.bind(("0.0.0.0", port))
+            result = rig.quendal_dmx(tool, *command)
+        check(result.returncode == 1 and result.stderr.strip(),
+              f"{command[0]} on a taken port should exit 1 with the socket's message, got "
+              f"{result.returncode} {result.stderr!r}")
 
 
 def lanbox_message(sequence, channel, level):
