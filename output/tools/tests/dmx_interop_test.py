@@ -138,9 +138,9 @@ class Rig:
                 return result.stderr.strip() or f"ip netns add exited {result.returncode}"
             self.namespaces.append(name)
         veth_c, veth_n = f"qzc{os.getpid()}", f"qzn{os.getpid()}"
-        run(["ip", "link", "add", veth_c, "type", "veth", "peer", "name", veth_n])
-        run(["ip", "link", "set", veth_c, "netns", self.controller])
-        run(["ip", "link", "set", veth_n, "netns", self.node])
+        # Made inside the namespaces, so neither end ever exists on the host's network.
+        run(["ip", "-n", self.controller, "link", "add", veth_c, "type", "veth", "peer", "name",
+             veth_n, "netns", self.node])
         for namespace, device, address in ((self.controller, veth_c, CONTROLLER_ADDRESS),
                                            (self.node, veth_n, NODE_ADDRESS)):
             run(["ip", "-n", namespace, "addr", "add", f"{address}/8", "broadcast",
@@ -163,7 +163,10 @@ class Rig:
                     f"short_name = {NODE_SHORT_NAME}\noutput_ports = 0\n"
                     "always_broadcast = false\nuse_limited_broadcast = false\n"
                     "use_loopback = false\n")
-        account = pwd.getpwnam("olad")  # olad refuses to run as root
+        try:
+            account = pwd.getpwnam("olad")  # olad refuses to run as root
+        except KeyError:
+            raise Failure("no 'olad' user: Debian's ola package creates it") from None
         for path in (self.workdir, config, *[os.path.join(config, n) for n in os.listdir(config)]):
             os.chown(path, account.pw_uid, account.pw_gid)
         self.olad_log = open(os.path.join(self.workdir, "olad.log"), "w")
