@@ -224,6 +224,10 @@ void cQZpreferencesManager::load()
         return;
     }
 
+    // Only a regular file is handed to the parser: it sizes its buffer from the file, which
+    // a folder or a pipe cannot give.
+    if (!error && status.type() != fs::file_type::regular)
+        error = std::make_error_code(std::errc::invalid_argument);
     pugi::xml_parse_result result;
     if (!error)
         result = pXMLdata.load_file(file.c_str(), kParseOptions);
