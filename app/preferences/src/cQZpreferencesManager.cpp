@@ -236,7 +236,7 @@ void cQZpreferencesManager::load()
         if (!pRoot) {
             show("No root element in cQZpreferencesManager/constructor.");
             // Not our format: written back through this store it could lose what it
-            // holds, so it stays as it is and new keys live only for this run.
+            // holds, so it stays as it is and keys written now live only for this run.
             pKeepFileAsIs = true;
             pDetachedRoot = pDetachedKeys.append_child("prefs");
         }
@@ -290,10 +290,9 @@ void cQZpreferencesManager::save()
 pugi::xml_node cQZpreferencesManager::findValueElement(const std::string& key) const
 {
     pKeyVariable.set("key", key.c_str());
-    pugi::xml_node element = pValueQuery.evaluate_node(pXMLdata).node();
-    if (!element && pDetachedRoot)
-        element = pValueQuery.evaluate_node(pDetachedKeys).node();
-    return element;
+    // A document without our root is not ours to interpret: its keys read as absent, and
+    // only what this run wrote is found.
+    return pValueQuery.evaluate_node(pRoot ? pXMLdata : pDetachedKeys).node();
 }
 
 pugi::xml_node cQZpreferencesManager::getTextNode(const std::string& key) const

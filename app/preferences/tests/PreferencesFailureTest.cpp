@@ -123,7 +123,7 @@ TEST_F(PreferencesFailure, UnreadableFileIsReportedAndNeverReplaced)
     EXPECT_TRUE(fs::is_directory(file() / "keep"));
 }
 
-TEST_F(PreferencesFailure, ForeignRootIsReadButNeverWrittenBack)
+TEST_F(PreferencesFailure, ForeignRootReadsAsAbsentAndIsNeverWrittenBack)
 {
     const std::string foreign = "<?xml version=\"1.0\"?>\n<!-- another program's settings -->\n"
                                 "<settings><value key=\"artnet.net\">7</value></settings>\n";
@@ -131,7 +131,8 @@ TEST_F(PreferencesFailure, ForeignRootIsReadButNeverWrittenBack)
 
     auto store = openStore();
     EXPECT_EQ(messages, std::vector<std::string>{"No root element in cQZpreferencesManager/constructor."});
-    EXPECT_EQ(store->integerValue("artnet.net"), 7);
+    EXPECT_FALSE(store->hasKey("artnet.net"));
+    EXPECT_EQ(store->integerValue("artnet.net"), 0);
     store->integerValue("artnet.net", 8);
     EXPECT_EQ(store->integerValue("artnet.net"), 8);
     EXPECT_FALSE(store->hasKey("artnet.subnet"));

@@ -69,8 +69,8 @@ private:
     // A file the store could read but must not replace (its document element is not
     // `prefs`, or it could not be read or moved aside): saving leaves it alone.
     bool pKeepFileAsIs = false;
-    // Where new keys go while the loaded document has no `prefs` root, so that writes
-    // still work for the rest of the run without touching the foreign document.
+    // Where reads and writes go while the loaded document has no `prefs` root, so that
+    // writes still work for the rest of the run without touching the foreign document.
     pugi::xml_document pDetachedKeys;
     pugi::xml_node pDetachedRoot;
     // The key is bound as an XPath variable, never pasted into the query text, so any
