@@ -1,0 +1,82 @@
+#pragma once
+
+#include "quendal/app/PreferencesFolder.h"
+#include "quendal/app/PreferencesReader.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quendal {
+
+// Every setting that survives a restart, kept as key/value pairs in one XML document that
+// is loaded once, changed only in memory, and written back when the store is destroyed.
+//
+// Problems are reported as plain text through the message sink (the application shows
+// them in a dialog); the store then carries on, so no failure reaches the caller.
+class cQZpreferencesManager : public PreferencesReader {
+public:
+    using MessageSink = std::function<void(const std::string&)>;
+
+    // Stores in the user's configuration folder. Without a sink, messages go to stderr.
+    explicit cQZpreferencesManager(const std::string& name, MessageSink sink = {});
+    // Stores in `folder`; an empty folder stands for one that could not be resolved.
+    cQZpreferencesManager(const std::string& name, std::optional<std::filesystem::path> folder,
+                          MessageSink sink);
+    // Writes the file: every change made during the run reaches the disk here.
+    ~cQZpreferencesManager() override;
+
+    cQZpreferencesManager(const cQZpreferencesManager&) = delete;
+    cQZpreferencesManager& operator=(const cQZpreferencesManager&) = delete;
+
+    // Replaces the file with the whole document. The new text goes to a temporary file
+    // beside it first, so a failed write leaves the previous file as it was.
+    void save();
+
+    std::string stringValue(const std::string& key) const;
+    std::int64_t integerValue(const std::string& key) const override;
+    bool booleanValue(const std::string& key) const;
+
+    void stringValue(const std::string& key, const std::string& value);
+    void integerValue(const std::string& key, std::int64_t value);
+    void booleanValue(const std::string& key, bool value);
+
+    bool hasKey(const std::string& key) const override;
+
+    // The text node holding the key's value (first match in document order), or a null
+    // node when the key is absent or its first child is not text.
+    pugi::xml_node getTextNode(const std::string& key) const;
+
+    // The file this store reads and writes; empty when the folder could not be resolved.
+    const std::optional<std::filesystem::path>& preferencesFile() const { return pPrefsFile; }
+
+private:
+    void load();
+    void startEmptyDocument();
+    pugi::xml_node findValueElement(const std::string& key) const;
+    void writeText(const std::string& key, const std::string& text);
+    void show(const std::string& message) const;
+
+    std::optional<std::filesystem::path> pPrefsFile;
+    pugi::xml_document pXMLdata;
+    pugi::xml_node pRoot;
+
+    MessageSink pSink;
+    // A file the store could read but must not replace (its document element is not
+    // `prefs`, or it could not be read or moved aside): saving leaves it alone.
+    bool pKeepFileAsIs = false;
+    // Where reads and writes go while the loaded document has no `prefs` root, so that
+    // writes still work for the rest of the run without touching the foreign document.
+    pugi::xml_document pDetachedKeys;
+    pugi::xml_node pDetachedRoot;
+    // The key is bound as an XPath variable, never pasted into the query text, so any
+    // key (apostrophes, brackets, quotes) is matched literally.
+    mutable pugi::xpath_variable_set pKeyVariable;
+    pugi::xpath_query pValueQuery;
+};
+
+} // namespace quendal

@@ -1,0 +1,369 @@
+#include "quendal/app/cQZpreferencesManager.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <limits>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quendal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Comments, processing instructions and the declaration are kept so that a hand-edited
+// file loses none of them when it is written back. Whitespace is kept only where it is an
+// element's whole content, so a value of spaces survives but indentation does not.
+constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata_single;
+
+class StringWriter final : public pugi::xml_writer {
+public:
+    void write(const void* data, std::size_t size) override
+    {
+        text.append(static_cast<const char*>(data), size);
+    }
+    std::string text;
+};
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::int64_t clampedTruncation(double value)
+{
+    constexpr double twoTo63 = 9223372036854775808.0;
+    if (value != value)
+        return 0;
+    if (value >= twoTo63)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value < -twoTo63)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
+}
+
+// Reads the leading decimal number of a text, truncated toward zero and clamped to the
+// 64-bit range; 0 when the text does not start with a number. Plain integers go through
+// integer arithmetic so that every 64-bit value written by the store reads back exactly.
+std::int64_t integerFromText(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isAsciiSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t numberStart = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    const std::string_view integerDigits = text.substr(numberStart, i - numberStart);
+    std::size_t fractionDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+            ++fractionDigits;
+        }
+    }
+    if (integerDigits.empty() && fractionDigits == 0)
+        return 0;
+
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        const std::size_t exponentDigitsStart = j;
+        while (j < text.size() && isDigit(text[j]))
+            ++j;
+        if (j > exponentDigitsStart) {
+            double magnitude = 0.0;
+            const char* first = text.data() + numberStart;
+            const auto [end, error] =
+                std::from_chars(first, text.data() + j, magnitude, std::chars_format::general);
+            if (error == std::errc::result_out_of_range)
+                magnitude = std::numeric_limits<double>::infinity();
+            else if (error != std::errc() || end != text.data() + j)
+                return 0;
+            return clampedTruncation(negative ? -magnitude : magnitude);
+        }
+    }
+
+    std::uint64_t magnitude = 0;
+    constexpr std::uint64_t limit = std::uint64_t{1} << 63;
+    for (const char digit : integerDigits) {
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+        if (magnitude > limit) {
+            magnitude = limit;
+            break;
+        }
+    }
+    if (negative)
+        return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
+                                  : -static_cast<std::int64_t>(magnitude);
+    return magnitude >= limit ? std::numeric_limits<std::int64_t>::max()
+                              : static_cast<std::int64_t>(magnitude);
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Replaces `file` with `text` so that at every moment the file on disk is either the old
+// version or the complete new one: the text is made durable in a temporary file beside it
+// and then renamed over it.
+bool replaceFile(const fs::path& file, const std::string& text)
+{
+    std::error_code error;
+    fs::path target = file;
+    // Write through a link (a settings file kept in a dotfiles repository) instead of
+    // replacing the link with a plain file.
+    if (fs::is_symlink(file, error)) {
+        fs::path resolved = fs::canonical(file, error);
+        if (!error)
+            target = std::move(resolved);
+    }
+    const fs::path folder = target.parent_path();
+    fs::create_directories(folder, error);
+    if (error)
+        return false;
+
+    const fs::path temporary = fs::path(target).concat(".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself is durable only once the folder is synced; the file is complete
+    // either way, so a failure here is not worth reporting.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
+pugi::xpath_variable_set keyVariableSet()
+{
+    pugi::xpath_variable_set variables;
+    variables.add("key", pugi::xpath_type_string);
+    return variables;
+}
+
+} // namespace
+
+cQZpreferencesManager::cQZpreferencesManager(const std::string& name, MessageSink sink)
+    : cQZpreferencesManager(name, userConfigFolder(), std::move(sink))
+{
+}
+
+cQZpreferencesManager::cQZpreferencesManager(const std::string& name,
+                                             std::optional<std::filesystem::path> folder,
+                                             MessageSink sink)
+    : pSink(std::move(sink))
+    , pKeyVariable(keyVariableSet())
+    , pValueQuery("//value[@key=$key]", &pKeyVariable)
+{
+    if (!folder) {
+        show("Preferences folderitem is nil in cQZpreferencesManager/constructor.");
+        // Writes still need somewhere to go; with no file this document is never saved.
+        startEmptyDocument();
+        return;
+    }
+    pPrefsFile = *folder / preferencesFileName(name);
+    load();
+}
+
+cQZpreferencesManager::~cQZpreferencesManager()
+{
+    try {
+        save();
+    } catch (const std::exception&) {
+        show("Exception in cQZpreferencesManager.save");
+    }
+}
+
+void cQZpreferencesManager::load()
+{
+    const fs::path& file = *pPrefsFile;
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found) {
+        startEmptyDocument();
+        return;
+    }
+
+    // Only a regular file is handed to the parser: it sizes its buffer from the file, which
+    // a folder or a pipe cannot give.
+    if (!error && status.type() != fs::file_type::regular)
+        error = std::make_error_code(std::errc::invalid_argument);
+    pugi::xml_parse_result result;
+    if (!error)
+        result = pXMLdata.load_file(file.c_str(), kParseOptions);
+    if (!error && result) {
+        pRoot = pXMLdata.select_node("/prefs").node();
+        if (!pRoot) {
+            show("No root element in cQZpreferencesManager/constructor.");
+            // Not our format: written back through this store it could lose what it
+            // holds, so it stays as it is and keys written now live only for this run.
+            pKeepFileAsIs = true;
+            pDetachedRoot = pDetachedKeys.append_child("prefs");
+        }
+        return;
+    }
+
+    if (!error && result.status >= pugi::status_unrecognized_tag) {
+        // Writing a fresh document over a damaged file would destroy whatever the user
+        // could still rescue from it, so it is moved aside first.
+        const fs::path corrupt = fs::path(file).concat(".corrupt");
+        fs::rename(file, corrupt, error);
+        if (error) {
+            show("Preferences file \"" + file.string()
+                 + "\" is not well-formed XML and could not be moved to \"" + corrupt.string()
+                 + "\" in cQZpreferencesManager/constructor.");
+            pKeepFileAsIs = true;
+        } else {
+            show("Preferences file \"" + file.string() + "\" is not well-formed XML; it was moved to \""
+                 + corrupt.string() + "\" in cQZpreferencesManager/constructor.");
+        }
+        startEmptyDocument();
+        return;
+    }
+
+    show("Preferences file \"" + file.string() + "\" could not be read in cQZpreferencesManager/constructor.");
+    pKeepFileAsIs = true;
+    startEmptyDocument();
+}
+
+void cQZpreferencesManager::startEmptyDocument()
+{
+    pXMLdata.reset();
+    pRoot = pXMLdata.append_child("prefs");
+    pRoot.append_attribute("version").set_value("1.0");
+}
+
+void cQZpreferencesManager::save()
+{
+    if (!pPrefsFile) {
+        show("Prefs file is nil in cQZpreferencesManager.save");
+        return;
+    }
+    if (pKeepFileAsIs)
+        return;
+    StringWriter writer;
+    pXMLdata.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    if (!replaceFile(*pPrefsFile, writer.text))
+        show("Exception in cQZpreferencesManager.save");
+}
+
+pugi::xml_node cQZpreferencesManager::findValueElement(const std::string& key) const
+{
+    pKeyVariable.set("key", key.c_str());
+    // A document without our root is not ours to interpret: its keys read as absent, and
+    // only what this run wrote is found.
+    return pValueQuery.evaluate_node(pRoot ? pXMLdata : pDetachedKeys).node();
+}
+
+pugi::xml_node cQZpreferencesManager::getTextNode(const std::string& key) const
+{
+    const pugi::xml_node element = findValueElement(key);
+    if (!element)
+        return {};
+    const pugi::xml_node child = element.first_child();
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+        return child;
+    show("Node is not an textNode cQZpreferencesManager/getTextNode.");
+    return {};
+}
+
+bool cQZpreferencesManager::hasKey(const std::string& key) const
+{
+    return static_cast<bool>(findValueElement(key));
+}
+
+std::string cQZpreferencesManager::stringValue(const std::string& key) const
+{
+    const pugi::xml_node text = getTextNode(key);
+    return text ? std::string(text.value()) : std::string();
+}
+
+std::int64_t cQZpreferencesManager::integerValue(const std::string& key) const
+{
+    const pugi::xml_node text = getTextNode(key);
+    return text ? integerFromText(text.value()) : 0;
+}
+
+bool cQZpreferencesManager::booleanValue(const std::string& key) const
+{
+    const pugi::xml_node text = getTextNode(key);
+    return text && std::strcmp(text.value(), "0") != 0;
+}
+
+void cQZpreferencesManager::stringValue(const std::string& key, const std::string& value)
+{
+    writeText(key, value);
+}
+
+void cQZpreferencesManager::integerValue(const std::string& key, std::int64_t value)
+{
+    writeText(key, std::to_string(value));
+}
+
+void cQZpreferencesManager::booleanValue(const std::string& key, bool value)
+{
+    writeText(key, value ? "1" : "0");
+}
+
+void cQZpreferencesManager::writeText(const std::string& key, const std::string& text)
+{
+    if (pugi::xml_node existing = getTextNode(key)) {
+        existing.set_value(text.c_str());
+        return;
+    }
+    // On a null parent every call below is a harmless no-op, so a write never fails.
+    pugi::xml_node parent = pRoot ? pRoot : pDetachedRoot;
+    pugi::xml_node element = parent.append_child("value");
+    element.append_attribute("key").set_value(key.c_str());
+    element.append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+void cQZpreferencesManager::show(const std::string& message) const
+{
+    if (pSink)
+        pSink(message);
+    else
+        std::cerr << message << '\n';
+}
+
+} // namespace quendal

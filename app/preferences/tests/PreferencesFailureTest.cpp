@@ -1,0 +1,167 @@
+#include "PreferencesFixture.h"
+
+namespace quendal::preferences_test {
+namespace {
+
+using PreferencesFailure = PreferencesTest;
+
+bool mentions(const std::string& message, const fs::path& path)
+{
+    return message.find('"' + path.string() + '"') != std::string::npos;
+}
+
+struct DamagedFile {
+    const char* name;
+    const char* bytes;
+};
+
+TEST_F(PreferencesFailure, DamagedFileIsMovedAsideAndTheStoreStartsAfresh)
+{
+    const std::vector<DamagedFile> cases = {
+        {"cut off mid-write", "<prefs version=\"1.0\"><value key=\"artnet.net\">3</val"},
+        {"empty", ""},
+        {"mismatched tags", "<prefs><value key=\"artnet.net\">3</prefs></value>"},
+        {"not XML at all", "\x01\x02 binary junk"},
+    };
+    for (const DamagedFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path corrupt = fs::path(file()).concat(".corrupt");
+        fs::remove(corrupt);
+        messages.clear();
+        writeFile(file(), c.bytes);
+
+        auto store = openStore();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(mentions(messages[0], file())) << messages[0];
+        EXPECT_TRUE(mentions(messages[0], corrupt)) << messages[0];
+        EXPECT_EQ(readFile(corrupt), c.bytes);
+        EXPECT_FALSE(store->hasKey("artnet.net"));
+        store->integerValue("artnet.subnet", 2);
+        store.reset();
+
+        EXPECT_EQ(messages.size(), 1u);
+        const pugi::xml_document saved = parseSavedFile();
+        const pugi::xml_node root = saved.document_element();
+        EXPECT_STREQ(root.name(), "prefs");
+        EXPECT_STREQ(root.attribute("version").value(), "1.0");
+        EXPECT_EQ(saved.select_nodes("//value").size(), 1u);
+        EXPECT_STREQ(root.find_child_by_attribute("value", "key", "artnet.subnet").text().get(), "2");
+        EXPECT_EQ(readFile(corrupt), c.bytes);
+    }
+}
+
+TEST_F(PreferencesFailure, DamagedFileThatCannotBeMovedAsideIsLeftUntouched)
+{
+    const std::string damaged = "<prefs><value key=\"artnet.net\">3";
+    writeFile(file(), damaged);
+    const fs::path corrupt = fs::path(file()).concat(".corrupt");
+    fs::create_directories(corrupt / "occupied");
+
+    auto store = openStore();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(mentions(messages[0], file())) << messages[0];
+    EXPECT_TRUE(mentions(messages[0], corrupt)) << messages[0];
+    store->integerValue("artnet.net", 4);
+    EXPECT_EQ(store->integerValue("artnet.net"), 4);
+    store.reset();
+
+    EXPECT_EQ(readFile(file()), damaged);
+}
+
+TEST_F(PreferencesFailure, FailedWriteIsReportedAndLeavesThePreviousFileWhole)
+{
+    const std::string previous = "<prefs version=\"1.0\"><value key=\"artnet.net\">3</value></prefs>";
+    writeFile(file(), previous);
+    // A folder where the new text would be staged makes the write fail even for root.
+    const fs::path blocker = fs::path(file()).concat(".tmp");
+    fs::create_directories(blocker / "occupied");
+
+    auto store = openStore();
+    store->integerValue("artnet.net", 4);
+    store->save();
+    EXPECT_EQ(messages, std::vector<std::string>{kSaveFailed});
+    EXPECT_EQ(readFile(file()), previous);
+
+    fs::remove_all(blocker);
+    messages.clear();
+    store->save();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_STREQ(parseSavedFile().document_element().child("value").text().get(), "4");
+    EXPECT_FALSE(fs::exists(blocker)) << "no staging file is left behind";
+}
+
+TEST_F(PreferencesFailure, FolderThatIsAFileIsReportedAtExitAndTheFileKept)
+{
+    const fs::path notAFolder = folder.path() / "config";
+    writeFile(notAFolder, "someone else's data");
+
+    auto store = std::make_unique<cQZpreferencesManager>(
+        std::string(kApplicationIdentifier), notAFolder,
+        [this](const std::string& message) { messages.push_back(message); });
+    EXPECT_TRUE(messages.empty());
+    store->integerValue("artnet.net", 1);
+    EXPECT_EQ(store->integerValue("artnet.net"), 1);
+    store.reset();
+
+    EXPECT_EQ(messages, std::vector<std::string>{kSaveFailed});
+    EXPECT_EQ(readFile(notAFolder), "someone else's data");
+}
+
+TEST_F(PreferencesFailure, UnreadableFileIsReportedAndNeverReplaced)
+{
+    // The file name taken by a folder: it cannot be read, and must not be clobbered.
+    fs::create_directories(file() / "keep");
+
+    auto store = openStore();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(mentions(messages[0], file())) << messages[0];
+    store->integerValue("artnet.net", 1);
+    EXPECT_EQ(store->integerValue("artnet.net"), 1);
+    store.reset();
+
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(file() / "keep"));
+}
+
+TEST_F(PreferencesFailure, ForeignRootReadsAsAbsentAndIsNeverWrittenBack)
+{
+    const std::string foreign = "<?xml version=\"1.0\"?>\n<!-- another program's settings -->\n"
+                                "<settings><value key=\"artnet.net\">7</value></settings>\n";
+    writeFile(file(), foreign);
+
+    auto store = openStore();
+    EXPECT_EQ(messages, std::vector<std::string>{"No root element in cQZpreferencesManager/constructor."});
+    EXPECT_FALSE(store->hasKey("artnet.net"));
+    EXPECT_EQ(store->integerValue("artnet.net"), 0);
+    store->integerValue("artnet.net", 8);
+    EXPECT_EQ(store->integerValue("artnet.net"), 8);
+    EXPECT_FALSE(store->hasKey("artnet.subnet"));
+    store->integerValue("artnet.subnet", 2);
+    EXPECT_TRUE(store->hasKey("artnet.subnet"));
+    EXPECT_EQ(store->integerValue("artnet.subnet"), 2);
+    store.reset();
+
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(readFile(file()), foreign);
+}
+
+TEST_F(PreferencesFailure, UnresolvedFolderGivesAWorkingStoreThatIsNeverSaved)
+{
+    auto store = std::make_unique<cQZpreferencesManager>(
+        std::string(kApplicationIdentifier), std::nullopt,
+        [this](const std::string& message) { messages.push_back(message); });
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Preferences folderitem is nil in cQZpreferencesManager/constructor."});
+    EXPECT_FALSE(store->preferencesFile());
+    EXPECT_FALSE(store->hasKey("window.main.left"));
+    EXPECT_EQ(store->integerValue("window.main.left"), 0);
+    store->integerValue("window.main.left", 20);
+    EXPECT_EQ(store->integerValue("window.main.left"), 20);
+    messages.clear();
+    store.reset();
+
+    EXPECT_EQ(messages, std::vector<std::string>{"Prefs file is nil in cQZpreferencesManager.save"});
+}
+
+} // namespace
+} // namespace quendal::preferences_test
