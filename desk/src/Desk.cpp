@@ -5,6 +5,7 @@
 #include "quendal/desk/DeskLayout.h"
 #include "quendal/desk/TurnsFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -316,12 +317,9 @@ bool Desk::handleKeyDown(std::string_view key, bool shiftHeld)
 {
     // Codes above 127 (the lead byte of any non-ASCII character) are never in the table.
     const int code = key.empty() ? 0 : static_cast<unsigned char>(key.front());
-    bool known = false;
-    for (const int c : pAsciiKeyCodes) {
-        known = known || c == code;
-    }
+    const bool inTable = std::find(pAsciiKeyCodes.begin(), pAsciiKeyCodes.end(), code) != pAsciiKeyCodes.end();
     const std::optional<KeyBinding> binding = keyBinding(code);
-    if (!known || !binding) {
+    if (!inTable || !binding) {
         return false;
     }
     // Read afresh at every press, so a slider change applies to the next one. Values out of
