@@ -1,0 +1,177 @@
+#pragma once
+
+#include "quendal/artnet/ArtNetCodec.h"
+#include "quendal/artnet/DMXdestinationType.h"
+#include "quendal/output/NetworkDefaults.h"
+#include "quendal/platform/Clock.h"
+#include "quendal/platform/DatagramEndpoint.h"
+#include "quendal/platform/Timer.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quendal::artnet {
+
+struct ArtNetSocketConfig {
+    std::string bindAddress = output::kArtNetBindAddress;
+    // Bound locally and used as the destination port of every poll, reply and frame.
+    std::uint16_t port = output::kArtNetPort;
+    std::string broadcastAddress = output::kArtNetBroadcastAddress;
+};
+
+// What the socket tells its owner. Every member may stay empty: an empty handler does
+// nothing, and an empty query answers false or "". Handlers run synchronously and may call
+// back into the socket, but must not replace these handlers or destroy the socket.
+struct cQZArtNetSocketEvents {
+    std::function<void()> open;
+    std::function<void()> closing;
+    // Received data starts at packet offset 12.
+    std::function<void(opCode, std::span<const std::uint8_t>)> unhandledArtNetPacketReceived;
+    std::function<void(std::span<const std::uint8_t>)> unhandledDMXpacketReceived;
+    std::function<std::string()> returnShortName;
+    std::function<std::string()> returnLongName;
+    std::function<void()> nodesChange;
+    std::function<void(std::int64_t index)> DMXdestinationsListChange;
+    // Answer true to take the whole datagram and keep the socket from handling it.
+    std::function<bool(opCode, std::span<const std::uint8_t>)> debugArtNetPacketReceived;
+    std::function<void(std::int64_t index)> DMXdestinationDataChange;
+    std::function<void(std::int64_t index)> DMXdestinationSelectionChange;
+    std::function<void(const std::string& message, std::int64_t number)> QZerror;
+};
+
+// The Art-Net endpoint: polls for nodes, keeps their DMX output ports as destinations,
+// follows the wanted port address, answers polls and sends one 512-channel universe at
+// most every 25 ms. The endpoint, timer factory and clocks must outlive the socket.
+class cQZArtNetSocket_monoport {
+public:
+    static constexpr std::int64_t kPollIntervalMs = 2000;
+    static constexpr double kNodeTimeOutSeconds = 3.0;
+    static constexpr double kMinimumFrameSpacingMs = 25.0;
+    static constexpr double kErrorRecurrenceSeconds = 2.0;
+
+    cQZArtNetSocket_monoport(DatagramEndpoint& endpoint, TimerFactory& timers,
+                             const MonotonicClock& monotonicClock, const WallClock& wallClock,
+                             ArtNetSocketConfig config = {}, cQZArtNetSocketEvents events = {});
+    ~cQZArtNetSocket_monoport();
+    cQZArtNetSocket_monoport(const cQZArtNetSocket_monoport&) = delete;
+    cQZArtNetSocket_monoport& operator=(const cQZArtNetSocket_monoport&) = delete;
+
+    cQZArtNetSocketEvents& events() { return pEvents; }
+    const ArtNetSocketConfig& config() const { return pConfig; }
+
+    bool debugMode = false;
+    bool strictlyEnforceArtNetVersion = true;
+
+    // --- lifecycle ---
+    // Binds, starts the poll cycle and polls once. A failed bind has already been reported
+    // through QZerror; the answer is then false and the socket stays unbound and idle.
+    bool connect();
+    // Stops polling, closes, and forgets every node with its destinations.
+    void disconnect();
+    bool isConnected() const { return pEndpoint.isBound(); }
+
+    // --- discovery ---
+    void sendPoll();
+    void sendPollReply();
+    void pollReplyTimeOutTimerAction();
+    // data: the ArtPollReply from packet offset 10 on.
+    void processPollReplyPacket(std::span<const std::uint8_t> data);
+    DMXdestinationType getDMXdestinationTypeFromNode(std::span<const std::uint8_t> buffer,
+                                                     std::int64_t port) const;
+    void updateSelectedDMXdestination();
+
+    // --- queries ---
+    std::int64_t nodeCount() const { return static_cast<std::int64_t>(pNode.size()); }
+    std::string nodeIPaddress(std::int64_t index) const;
+    std::string nodeShortName(std::int64_t index) const;
+    std::string nodeLongName(std::int64_t index) const;
+    std::int64_t DMXdestinationCount() const { return static_cast<std::int64_t>(pDMXdestination.size()); }
+    DMXdestinationType DMXdestination(std::int64_t index) const;
+    std::string DMXdestinationIPaddress() const;
+    std::string DMXdestinationName() const;
+    std::int64_t DMXdestinationOutputNumber() const;
+
+    // --- selection: the index, and the wanted Net, Sub-Net and Universe ---
+    std::int64_t DMXdestinationIndex() const { return pDMXselectedDestinationIndex; }
+    void setDMXdestinationIndex(std::int64_t index);
+    std::uint8_t DMXdestinationNet() const { return pSelectedNet; }
+    void setDMXdestinationNet(std::int64_t net);
+    std::uint8_t DMXdestinationSubnet() const { return pSelectedSubnet; }
+    void setDMXdestinationSubnet(std::int64_t subnet);
+    std::uint8_t DMXdestinationUniverse() const { return pSelectedUniverse; }
+    void setDMXdestinationUniverse(std::int64_t universe);
+
+    // --- transmission ---
+    // Writes values to channels startChannel, startChannel + 1, ...; values that fall
+    // outside channels 1-512 are dropped. Then sends, or schedules one deferred send.
+    void setDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values);
+    void sendDMXdata();
+    // 0 for a channel outside 1-512.
+    std::uint8_t DMXchannelValue(std::int64_t channel) const;
+    std::vector<std::uint8_t> DMXallChannelValues() const;
+    bool isSendDMXdataWaiting() const { return pSendDMXdataIsWaiting; }
+
+    // --- codec helpers, with this socket's diagnostics ---
+    opCode getOpCode(std::span<const std::uint8_t> twoBytes) const;
+    std::string getOpCodeString(opCode code) const;
+    // 0, after QZerror, for text that is not four dot-separated parts.
+    std::uint32_t IPaddressStringToBinary(std::string_view text) const;
+    static std::string IPaddressBinaryToString(std::uint32_t address)
+    {
+        return codec::IPaddressBinaryToString(address);
+    }
+    static std::uint8_t bottomFourBits(std::uint8_t byte) { return codec::bottomFourBits(byte); }
+    static std::string portAddressAsString(std::span<const std::uint8_t> buffer, int port)
+    {
+        return codec::portAddressAsString(buffer, port);
+    }
+
+private:
+    void dataAvailable();
+    void handleDatagram(const Datagram& datagram);
+    void socketError(const SocketError& error);
+    void raiseQZerror(const std::string& message, std::int64_t number) const;
+    void diagnostic(const char* message) const;
+    // Removes node i and its destinations. With keepSelection, a selected destination that
+    // moves down keeps being selected and a removed one leaves the selection at -1.
+    // Answers whether any destination went.
+    bool removeNode(std::size_t index, bool keepSelection);
+    bool matchesWantedPortAddress(const DMXdestinationType& destination) const;
+    bool isValidDestinationIndex(std::int64_t index) const;
+    void raiseDMXdestinationSelectionChange(std::int64_t index);
+
+    DatagramEndpoint& pEndpoint;
+    const MonotonicClock& pMonotonicClock;
+    const WallClock& pWallClock;
+    ArtNetSocketConfig pConfig;
+    cQZArtNetSocketEvents pEvents;
+
+    ArtNetTemplate pArtNetHeaderDMX;
+    ArtPollPacket pArtNetHeaderPoll;
+    ArtNetTemplate pArtNetHeaderPollReply;
+    std::unique_ptr<Timer> pPollReplyTimeOutTimer;
+    std::vector<std::vector<std::uint8_t>> pNode;
+    std::unordered_map<std::uint32_t, double> pNodeTimeLastReplied;
+    std::uint8_t pLastUsedSequenceNumber = 0;
+    double pTimeOfLastDMXsend = 0;
+    std::int64_t pDMXselectedDestinationIndex = -1;
+    std::vector<DMXdestinationType> pDMXdestination;
+    std::uint8_t pSelectedNet = 0;
+    std::uint8_t pSelectedSubnet = 0;
+    std::uint8_t pSelectedUniverse = 0;
+    std::string pSelectedIPaddress;
+    bool pSendDMXdataIsWaiting = false;
+    std::array<std::uint8_t, kArtDmxSize> pDMXdataBuffer{};
+    std::int64_t pArtNetSocketLastErrorNumber = 0;
+    double pArtNetSocketLastErrorTime = 0;
+    std::unique_ptr<Timer> pDeferredSendTimer;
+};
+
+} // namespace quendal::artnet

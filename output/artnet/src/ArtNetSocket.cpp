@@ -1,0 +1,304 @@
+#include "quendal/artnet/cQZArtNetSocket_monoport.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quendal::artnet {
+
+cQZArtNetSocket_monoport::cQZArtNetSocket_monoport(DatagramEndpoint& endpoint, TimerFactory& timers,
+                                                   const MonotonicClock& monotonicClock,
+                                                   const WallClock& wallClock, ArtNetSocketConfig config,
+                                                   cQZArtNetSocketEvents events)
+    : pEndpoint(endpoint)
+    , pMonotonicClock(monotonicClock)
+    , pWallClock(wallClock)
+    , pConfig(std::move(config))
+    , pEvents(std::move(events))
+    , pArtNetHeaderDMX(codec::artDmxHeaderTemplate())
+    , pArtNetHeaderPoll(codec::artPollPacket())
+    , pArtNetHeaderPollReply(codec::artPollReplyHeaderTemplate())
+    , pPollReplyTimeOutTimer(timers.createTimer())
+    , pDeferredSendTimer(timers.createTimer())
+{
+    std::copy(pArtNetHeaderDMX.begin(), pArtNetHeaderDMX.end(), pDMXdataBuffer.begin());
+    pPollReplyTimeOutTimer->setCallback([this] { pollReplyTimeOutTimerAction(); });
+    pDeferredSendTimer->setCallback([this] { sendDMXdata(); });
+    pEndpoint.setDataAvailableHandler([this] { dataAvailable(); });
+    pEndpoint.setErrorHandler([this](const SocketError& error) { socketError(error); });
+    if (pEvents.open) {
+        pEvents.open();
+    }
+}
+
+cQZArtNetSocket_monoport::~cQZArtNetSocket_monoport()
+{
+    if (pEvents.closing) {
+        pEvents.closing();
+    }
+    pPollReplyTimeOutTimer->stop();
+    pDeferredSendTimer->stop();
+    // The endpoint outlives us: it must not call back into a destroyed socket.
+    pEndpoint.setDataAvailableHandler(nullptr);
+    pEndpoint.setErrorHandler(nullptr);
+    pEndpoint.close();
+}
+
+bool cQZArtNetSocket_monoport::connect()
+{
+    if (!pEndpoint.isBound() && !pEndpoint.bind(pConfig.bindAddress, pConfig.port)) {
+        // The endpoint has already raised the error through socketError. Polling an unbound
+        // socket would only fail every two seconds, so the cycle is not started.
+        return false;
+    }
+    if (pEndpoint.localPort() != pConfig.port) {
+        diagnostic("Constructor: cQZArtNetSocket has bound to the wrong port, or not bound at all.");
+    }
+    pPollReplyTimeOutTimer->startRepeating(kPollIntervalMs);
+    sendPoll();
+    return true;
+}
+
+void cQZArtNetSocket_monoport::disconnect()
+{
+    pPollReplyTimeOutTimer->stop();
+    pEndpoint.close();
+    // A handler may itself disconnect; taking the last node each time stays correct then.
+    while (!pNode.empty()) {
+        removeNode(pNode.size() - 1, false);
+        if (pEvents.nodesChange) {
+            pEvents.nodesChange();
+        }
+        if (pEvents.DMXdestinationsListChange) {
+            pEvents.DMXdestinationsListChange(-1);
+        }
+    }
+}
+
+bool cQZArtNetSocket_monoport::removeNode(std::size_t index, bool keepSelection)
+{
+    const std::string address = codec::IPaddressBinaryToString(codec::replyIPaddress(pNode[index]));
+    bool removedAny = false;
+    for (std::size_t d = pDMXdestination.size(); d-- > 0;) {
+        if (pDMXdestination[d].IPaddress != address) {
+            continue;
+        }
+        pDMXdestination.erase(pDMXdestination.begin() + static_cast<std::ptrdiff_t>(d));
+        removedAny = true;
+        if (!keepSelection) {
+            continue;
+        }
+        const auto removed = static_cast<std::int64_t>(d);
+        if (removed == pDMXselectedDestinationIndex) {
+            pDMXselectedDestinationIndex = -1;
+        } else if (removed < pDMXselectedDestinationIndex) {
+            --pDMXselectedDestinationIndex;
+        }
+    }
+    pNode.erase(pNode.begin() + static_cast<std::ptrdiff_t>(index));
+    return removedAny;
+}
+
+// --- queries ---
+
+std::string cQZArtNetSocket_monoport::nodeIPaddress(std::int64_t index) const
+{
+    if (index < 0 || index >= nodeCount()) {
+        raiseQZerror("nodeIPaddress: invalid node index passed.", 0);
+        return "Error";
+    }
+    return codec::IPaddressBinaryToString(codec::replyIPaddress(pNode[static_cast<std::size_t>(index)]));
+}
+
+std::string cQZArtNetSocket_monoport::nodeShortName(std::int64_t index) const
+{
+    if (index < 0 || index >= nodeCount()) {
+        raiseQZerror("nodeShortName: invalid node index passed.", 0);
+        return "Error";
+    }
+    return codec::replyShortName(pNode[static_cast<std::size_t>(index)]);
+}
+
+std::string cQZArtNetSocket_monoport::nodeLongName(std::int64_t index) const
+{
+    if (index < 0 || index >= nodeCount()) {
+        raiseQZerror("nodeLongName: invalid node index passed.", 0);
+        return "Error";
+    }
+    return codec::replyLongName(pNode[static_cast<std::size_t>(index)]);
+}
+
+DMXdestinationType cQZArtNetSocket_monoport::DMXdestination(std::int64_t index) const
+{
+    if (!isValidDestinationIndex(index)) {
+        diagnostic("DMXdestination: invalid index passed.");
+        DMXdestinationType error;
+        error.nodeName = "Error";
+        return error;
+    }
+    return pDMXdestination[static_cast<std::size_t>(index)];
+}
+
+std::string cQZArtNetSocket_monoport::DMXdestinationIPaddress() const
+{
+    if (pDMXselectedDestinationIndex < 0) {
+        return {};
+    }
+    if (!isValidDestinationIndex(pDMXselectedDestinationIndex)) {
+        diagnostic("DMXdestinationIPaddress: invalid pDMXselectedDestinationIndex.");
+        return {};
+    }
+    return pDMXdestination[static_cast<std::size_t>(pDMXselectedDestinationIndex)].IPaddress;
+}
+
+std::string cQZArtNetSocket_monoport::DMXdestinationName() const
+{
+    if (pDMXselectedDestinationIndex < 0) {
+        return {};
+    }
+    if (!isValidDestinationIndex(pDMXselectedDestinationIndex)) {
+        diagnostic("DMXdestinationName: invalid pDMXselectedDestinationIndex.");
+        return {};
+    }
+    return pDMXdestination[static_cast<std::size_t>(pDMXselectedDestinationIndex)].nodeName;
+}
+
+std::int64_t cQZArtNetSocket_monoport::DMXdestinationOutputNumber() const
+{
+    if (pDMXselectedDestinationIndex < 0) {
+        return -1;
+    }
+    if (!isValidDestinationIndex(pDMXselectedDestinationIndex)) {
+        diagnostic("DMXdestinationOutputNumber: invalid pDMXselectedDestinationIndex.");
+        return 0;
+    }
+    return pDMXdestination[static_cast<std::size_t>(pDMXselectedDestinationIndex)].outputNumber;
+}
+
+// --- selection ---
+
+void cQZArtNetSocket_monoport::setDMXdestinationIndex(std::int64_t index)
+{
+    if (!isValidDestinationIndex(index)) {
+        diagnostic("DMXdestinationIndex:set : invalid index value passed.");
+        return;
+    }
+    if (index == pDMXselectedDestinationIndex) {
+        return;
+    }
+    const DMXdestinationType& picked = pDMXdestination[static_cast<std::size_t>(index)];
+    pSelectedNet = picked.net;
+    pSelectedSubnet = picked.subnet;
+    pSelectedUniverse = picked.universe;
+    pSelectedIPaddress = picked.IPaddress;
+    pDMXselectedDestinationIndex = index;
+    raiseDMXdestinationSelectionChange(index);
+}
+
+void cQZArtNetSocket_monoport::setDMXdestinationNet(std::int64_t net)
+{
+    if (net < 0 || net > 127) {
+        diagnostic("DMXdestinationNet:set : invalid value passed.");
+        return;
+    }
+    if (net != pSelectedNet) {
+        pSelectedNet = static_cast<std::uint8_t>(net);
+        updateSelectedDMXdestination();
+    }
+}
+
+void cQZArtNetSocket_monoport::setDMXdestinationSubnet(std::int64_t subnet)
+{
+    if (subnet < 0 || subnet > 15) {
+        diagnostic("DMXdestinationSubnet:set : invalid value passed.");
+        return;
+    }
+    if (subnet != pSelectedSubnet) {
+        pSelectedSubnet = static_cast<std::uint8_t>(subnet);
+        updateSelectedDMXdestination();
+    }
+}
+
+void cQZArtNetSocket_monoport::setDMXdestinationUniverse(std::int64_t universe)
+{
+    if (universe < 0 || universe > 15) {
+        diagnostic("DMXdestinationUniverse:set : invalid value passed.");
+        return;
+    }
+    if (universe != pSelectedUniverse) {
+        pSelectedUniverse = static_cast<std::uint8_t>(universe);
+        updateSelectedDMXdestination();
+    }
+}
+
+bool cQZArtNetSocket_monoport::isValidDestinationIndex(std::int64_t index) const
+{
+    return index >= 0 && index < DMXdestinationCount();
+}
+
+void cQZArtNetSocket_monoport::raiseDMXdestinationSelectionChange(std::int64_t index)
+{
+    if (pEvents.DMXdestinationSelectionChange) {
+        pEvents.DMXdestinationSelectionChange(index);
+    }
+}
+
+// --- errors ---
+
+void cQZArtNetSocket_monoport::socketError(const SocketError& error)
+{
+    const double now = pWallClock.nowSeconds();
+    const bool recurring = error.number == pArtNetSocketLastErrorNumber
+                           && now - pArtNetSocketLastErrorTime < kErrorRecurrenceSeconds;
+    // Stored before the owner hears of it, in case its handler triggers the next error.
+    pArtNetSocketLastErrorNumber = error.number;
+    pArtNetSocketLastErrorTime = now;
+    if (!recurring) {
+        raiseQZerror("Runtime exception " + std::to_string(error.number) + ": " + error.message,
+                     error.number);
+    }
+}
+
+void cQZArtNetSocket_monoport::raiseQZerror(const std::string& message, std::int64_t number) const
+{
+    if (pEvents.QZerror) {
+        pEvents.QZerror(message, number);
+    }
+}
+
+void cQZArtNetSocket_monoport::diagnostic(const char* message) const
+{
+    if (debugMode) {
+        raiseQZerror(message, 0);
+    }
+}
+
+// --- codec helpers ---
+
+opCode cQZArtNetSocket_monoport::getOpCode(std::span<const std::uint8_t> twoBytes) const
+{
+    const opCode code = codec::getOpCode(twoBytes);
+    if (code == opCode::UnrecognisedOpCode) {
+        diagnostic("Unknown opCode in getOpCode method.");
+    }
+    return code;
+}
+
+std::string cQZArtNetSocket_monoport::getOpCodeString(opCode code) const
+{
+    if (!codec::isKnownOpCode(code)) {
+        diagnostic("Unknown opCode in getOpCodeString method.");
+    }
+    return std::string(codec::getOpCodeString(code));
+}
+
+std::uint32_t cQZArtNetSocket_monoport::IPaddressStringToBinary(std::string_view text) const
+{
+    const auto value = codec::IPaddressStringToBinary(text);
+    if (!value) {
+        raiseQZerror("Invalid IP Address detected in IPAddressStringToBinary", 0);
+        return 0;
+    }
+    return *value;
+}
+
+} // namespace quendal::artnet

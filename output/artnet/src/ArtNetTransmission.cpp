@@ -1,0 +1,93 @@
+#include "quendal/artnet/cQZArtNetSocket_monoport.h"
+
+#include <algorithm>
+
+namespace quendal::artnet {
+
+namespace {
+
+constexpr std::size_t kSequenceOffset = 12;
+constexpr std::size_t kSubUniOffset = 14;
+constexpr std::size_t kNetOffset = 15;
+constexpr std::size_t kLengthHiOffset = 16;
+constexpr std::size_t kLengthLoOffset = 17;
+
+} // namespace
+
+void cQZArtNetSocket_monoport::setDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values)
+{
+    double elapsedMs = kMinimumFrameSpacingMs;
+    if (pTimeOfLastDMXsend != 0) {
+        elapsedMs = std::max(0.0, (static_cast<double>(pMonotonicClock.nowMicroseconds()) - pTimeOfLastDMXsend)
+                                      / 1000.0);
+    }
+
+    // Values before channel 1 or after channel 512 are dropped; the arithmetic is done so
+    // that no start channel, however far out, can overflow or reach the header bytes.
+    if (startChannel < 1) {
+        const std::uint64_t skipped = std::uint64_t{1} - static_cast<std::uint64_t>(startChannel);
+        values = skipped >= values.size() ? std::span<const std::uint8_t>() : values.subspan(skipped);
+        startChannel = 1;
+    }
+    if (startChannel <= static_cast<std::int64_t>(kDMXchannelCount)) {
+        const auto room = static_cast<std::size_t>(static_cast<std::int64_t>(kDMXchannelCount) + 1 - startChannel);
+        const std::size_t count = std::min(values.size(), room);
+        std::copy_n(values.begin(), count,
+                    pDMXdataBuffer.begin() + (static_cast<std::ptrdiff_t>(kArtDmxHeaderSize) - 1 + startChannel));
+    }
+
+    if (pSendDMXdataIsWaiting) {
+        return;
+    }
+    if (elapsedMs < kMinimumFrameSpacingMs) {
+        pSendDMXdataIsWaiting = true;
+        pDeferredSendTimer->startSingleShot(static_cast<std::int64_t>(kMinimumFrameSpacingMs - elapsedMs));
+        return;
+    }
+    sendDMXdata();
+}
+
+void cQZArtNetSocket_monoport::sendDMXdata()
+{
+    // Whether or not a frame can go out now, nothing stays scheduled: otherwise every
+    // later write would wait for a send that never comes.
+    pDeferredSendTimer->stop();
+    pSendDMXdataIsWaiting = false;
+
+    if (!pEndpoint.isBound()) {
+        diagnostic("setDMXvalues: cQZArtNetSocket not connected.");
+        return;
+    }
+    if (!isValidDestinationIndex(pDMXselectedDestinationIndex)) {
+        diagnostic("setDMXvalues: invalid DMXselectedDestinationIndex or no available DMXdestinations.");
+        return;
+    }
+    // Receivers treat 0 as "sequencing off", so it is skipped on wrap-around.
+    pLastUsedSequenceNumber = pLastUsedSequenceNumber == 255 ? 1 : static_cast<std::uint8_t>(pLastUsedSequenceNumber + 1);
+    pDMXdataBuffer[kSequenceOffset] = pLastUsedSequenceNumber;
+    pDMXdataBuffer[kSubUniOffset] = static_cast<std::uint8_t>(pSelectedSubnet * 16 + pSelectedUniverse);
+    pDMXdataBuffer[kNetOffset] = pSelectedNet;
+    pDMXdataBuffer[kLengthHiOffset] = static_cast<std::uint8_t>(kDMXchannelCount >> 8);
+    pDMXdataBuffer[kLengthLoOffset] = static_cast<std::uint8_t>(kDMXchannelCount & 0xFF);
+
+    // Copied, and the time stamped, before sending: a send error reaches the owner
+    // synchronously, and its handler may change the list or write again.
+    const std::string address = pDMXdestination[static_cast<std::size_t>(pDMXselectedDestinationIndex)].IPaddress;
+    pTimeOfLastDMXsend = static_cast<double>(pMonotonicClock.nowMicroseconds());
+    pEndpoint.send(address, pConfig.port, pDMXdataBuffer);
+}
+
+std::uint8_t cQZArtNetSocket_monoport::DMXchannelValue(std::int64_t channel) const
+{
+    if (channel < 1 || channel > static_cast<std::int64_t>(kDMXchannelCount)) {
+        return 0;
+    }
+    return pDMXdataBuffer[static_cast<std::size_t>(kArtDmxHeaderSize - 1 + static_cast<std::size_t>(channel))];
+}
+
+std::vector<std::uint8_t> cQZArtNetSocket_monoport::DMXallChannelValues() const
+{
+    return {pDMXdataBuffer.begin() + kArtDmxHeaderSize, pDMXdataBuffer.end()};
+}
+
+} // namespace quendal::artnet
