@@ -7,6 +7,7 @@ namespace quendal::testing {
 bool FakeDatagramEndpoint::bind(const std::string& address, std::uint16_t port)
 {
     if (bindFailure_) {
+        close(); // as a real socket, which must let go of its old binding before it re-binds
         SocketError error = *bindFailure_;
         bindFailure_.reset();
         if (onError_) {

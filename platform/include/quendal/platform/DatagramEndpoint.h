@@ -39,7 +39,8 @@ public:
     // Whether a sender address belongs to this machine (used to drop our own broadcasts).
     virtual bool isOwnAddress(const std::string& address) const = 0;
 
-    // Returns false (and reports through the error handler) when the datagram was not sent.
+    // Returns false when the datagram was not sent: a failed send is reported through the
+    // error handler; a send while unbound is simply dropped, as the outputs expect.
     virtual bool send(const std::string& address, std::uint16_t port,
                       std::span<const std::uint8_t> data) = 0;
     virtual bool hasPendingDatagram() const = 0;

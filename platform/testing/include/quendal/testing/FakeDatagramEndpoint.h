@@ -45,7 +45,8 @@ public:
 
     void setLocalAddress(std::string address) { localAddress_ = std::move(address); }
     void addOwnAddress(std::string address) { ownAddresses_.insert(std::move(address)); }
-    // The next bind() fails with this error (reported through the error handler).
+    // The next bind() fails with this error (reported through the error handler) and leaves
+    // the endpoint unbound.
     void failNextBind(std::int64_t number, std::string message);
     // send() fails with this error until cleared.
     void failSends(std::int64_t number, std::string message);

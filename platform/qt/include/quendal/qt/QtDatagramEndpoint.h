@@ -1,0 +1,60 @@
+#pragma once
+
+#include "quendal/platform/DatagramEndpoint.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+class QUdpSocket;
+
+namespace quendal {
+
+// A DatagramEndpoint over one QUdpSocket on the calling thread's event loop.
+//
+// The socket binds with ShareAddress | ReuseAddressHint, so Quendal and a visualiser or
+// another controller on the same PC can all listen on the Art-Net port; broadcasts reach
+// every one of them. Qt enables broadcast sending on every UDP socket it creates.
+//
+// Error numbers are QAbstractSocket::SocketError values; messages are Qt's errorString().
+// Each failure is reported exactly once, whether or not Qt also signals it.
+class QtDatagramEndpoint final : public DatagramEndpoint {
+public:
+    QtDatagramEndpoint();
+    ~QtDatagramEndpoint() override;
+    QtDatagramEndpoint(const QtDatagramEndpoint&) = delete;
+    QtDatagramEndpoint& operator=(const QtDatagramEndpoint&) = delete;
+
+    // Binding a bound endpoint closes it first, so a failed re-bind leaves it unbound.
+    bool bind(const std::string& address, std::uint16_t port) override;
+    void close() override;
+    bool isBound() const override;
+    std::uint16_t localPort() const override;
+    // The bound address; for 0.0.0.0 the first IPv4 address of an interface that is up,
+    // running and not loop-back, else 127.0.0.1.
+    std::string localAddress() const override;
+    bool isOwnAddress(const std::string& address) const override;
+
+    // While unbound nothing is sent and nothing is reported, as with the in-memory fake:
+    // QUdpSocket would otherwise bind itself to a random port and send from there.
+    bool send(const std::string& address, std::uint16_t port,
+              std::span<const std::uint8_t> data) override;
+    bool hasPendingDatagram() const override;
+    std::optional<Datagram> readDatagram() override;
+
+    void setDataAvailableHandler(DataAvailableHandler handler) override;
+    void setErrorHandler(ErrorHandler handler) override;
+
+private:
+    void report(std::int64_t number, const std::string& message);
+    void reportSocketErrorUnlessReported(std::uint64_t reportsBefore);
+
+    std::unique_ptr<QUdpSocket> socket_;
+    DataAvailableHandler onData_;
+    ErrorHandler onError_;
+    std::uint64_t reports_ = 0; // lets a failing call tell whether Qt already signalled it
+};
+
+} // namespace quendal

@@ -1,0 +1,97 @@
+// What only the real socket can show: sender addresses on the wire, port sharing and the
+// machine's own addresses.
+
+#include "quendal/qt/QtDatagramEndpoint.h"
+#include "quendal/qt/testing/ProcessEvents.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quendal {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint16_t freeLoopbackPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    return probe.localPort();
+}
+
+TEST(QtDatagramEndpoint, DatagramsLeaveFromTheBoundAddressAndPort)
+{
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress("127.0.0.1"), 0));
+    QtDatagramEndpoint endpoint;
+    const std::uint16_t port = freeLoopbackPort();
+    ASSERT_TRUE(endpoint.bind("127.0.0.2", port));
+
+    ASSERT_TRUE(endpoint.send("127.0.0.1", peer.localPort(), Bytes{0x07}));
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return peer.hasPendingDatagrams(); }));
+    const QNetworkDatagram datagram = peer.receiveDatagram();
+    EXPECT_EQ(datagram.senderAddress().toString().toStdString(), "127.0.0.2");
+    EXPECT_EQ(datagram.senderPort(), port);
+}
+
+// Quendal must be able to listen on the Art-Net port beside a visualiser on the same PC.
+TEST(QtDatagramEndpoint, TwoEndpointsCanBindTheSamePort)
+{
+    QtDatagramEndpoint first;
+    QtDatagramEndpoint second;
+    std::vector<SocketError> errors;
+    second.setErrorHandler([&](const SocketError& error) { errors.push_back(error); });
+    const std::uint16_t port = freeLoopbackPort();
+
+    ASSERT_TRUE(first.bind("127.0.0.1", port));
+    EXPECT_TRUE(second.bind("127.0.0.1", port));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST(QtDatagramEndpoint, AllInterfacesBindNamesAnAddressOfThisMachine)
+{
+    QtDatagramEndpoint endpoint;
+    ASSERT_TRUE(endpoint.bind("0.0.0.0", 0));
+
+    const std::string local = endpoint.localAddress();
+    QHostAddress parsed;
+    ASSERT_TRUE(parsed.setAddress(QString::fromStdString(local))) << local;
+    EXPECT_EQ(parsed.protocol(), QAbstractSocket::IPv4Protocol);
+    EXPECT_NE(local, "0.0.0.0");
+    EXPECT_TRUE(endpoint.isOwnAddress(local)) << local;
+    EXPECT_NE(endpoint.localPort(), 0);
+}
+
+TEST(QtDatagramEndpoint, OwnAddressesAreThoseOfThisMachineOnly)
+{
+    QtDatagramEndpoint endpoint;
+    EXPECT_TRUE(endpoint.isOwnAddress("127.0.0.1"));
+    EXPECT_FALSE(endpoint.isOwnAddress("192.0.2.1"));
+    EXPECT_FALSE(endpoint.isOwnAddress(""));
+    EXPECT_FALSE(endpoint.isOwnAddress("not an address"));
+}
+
+TEST(QtDatagramEndpoint, AddressesThatAreNotDottedIPv4AreReportedNotUsed)
+{
+    QtDatagramEndpoint endpoint;
+    std::vector<SocketError> errors;
+    endpoint.setErrorHandler([&](const SocketError& error) { errors.push_back(error); });
+
+    EXPECT_FALSE(endpoint.bind("256.1.1.1", freeLoopbackPort()));
+    EXPECT_FALSE(endpoint.isBound());
+    ASSERT_TRUE(endpoint.bind("127.0.0.1", freeLoopbackPort()));
+    EXPECT_FALSE(endpoint.send("lanbox.local", 4777, Bytes{0x01}));
+
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].message.find("256.1.1.1"), std::string::npos);
+    EXPECT_NE(errors[1].message.find("lanbox.local"), std::string::npos);
+}
+
+} // namespace
+} // namespace quendal
