@@ -231,6 +231,22 @@ def ola_levels(rig, universe):
             return json.loads(response.read().decode())["dmx"]
 
 
+def wait_for_levels(rig, universe, wanted, deadline_s=5):
+    seen = []
+
+    def arrived():
+        seen[:] = ola_levels(rig, universe)
+        return True if seen == wanted else None
+
+    try:
+        wait_for(f"OLA universe {universe} to hold the levels sent", arrived, deadline_s)
+    except Failure as error:
+        differences = [f"ch {c + 1}: {seen[c] if c < len(seen) else 'missing'} not {wanted[c]}"
+                       for c in range(len(wanted)) if c >= len(seen) or seen[c] != wanted[c]]
+        raise Failure(f"{error}; {len(seen)} channels, "
+                      + ", ".join(differences[:8])) from None
+
+
 def parse_discover_lines(stdout):
     lines = stdout.splitlines()
     check(lines and lines[0] == DISCOVER_HEADER, f"header line missing in:\n{stdout}")
@@ -284,8 +300,7 @@ def test_artnet_send(rig, tool):
               f"artnet-send exited {result.returncode}: {result.stderr.strip()}")
         check(f'{NODE_ADDRESS} "{NODE_LONG_NAME}" output {DRIVEN_PORT}' in result.stdout,
               f"artnet-send did not name the port it sent to: {result.stdout!r}")
-        wait_for(f"OLA universe {driven_universe} to hold the levels sent",
-                 lambda: True if ola_levels(rig, driven_universe) == wanted else None, 5)
+        wait_for_levels(rig, driven_universe, wanted)
     print("artnet-send printed: " + result.stdout.strip())
 
     dark = ola_levels(rig, dark_universe)
