@@ -273,9 +273,9 @@ std::string dmxToolHelpText()
            "  quendal-dmx --help\n"
            "\n"
            "artnet-discover  Binds UDP port " + std::to_string(kArtNetPort) +
-           ", polls for Art-Net nodes for N seconds and prints one\n"
-           "                 tab-separated line per DMX output port found: IP address, node\n"
-           "                 name, output number, Net, Sub-Net and Universe.\n"
+           ", polls for Art-Net nodes for N seconds and\n"
+           "                 prints one tab-separated line per DMX output port found:\n"
+           "                 IP address, node name, output number, Net, Sub-Net, Universe.\n"
            "artnet-send      Waits up to N seconds for a node output port with the port address\n"
            "                 Net N (0-127), Sub-Net S (0-15), Universe U (0-15), then sends one\n"
            "                 ArtDmx frame of all 512 channels to it: the channels given, every\n"
