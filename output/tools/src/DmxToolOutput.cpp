@@ -1,0 +1,40 @@
+#include "quendal/tools/DmxToolOutput.h"
+
+namespace quendal::tools {
+namespace {
+
+std::string printableName(std::string name)
+{
+    for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = ' ';
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+std::string destinationListHeader()
+{
+    return "IP Address\tName\tO/P\tNet\tSubnet\tUniverse";
+}
+
+std::string destinationLine(const artnet::DMXdestinationType& destination)
+{
+    return destination.IPaddress + '\t' + printableName(destination.nodeName) + '\t' +
+           std::to_string(destination.outputNumber) + '\t' + std::to_string(destination.net) +
+           '\t' + std::to_string(destination.subnet) + '\t' +
+           std::to_string(destination.universe);
+}
+
+std::string destinationSummary(const artnet::DMXdestinationType& destination)
+{
+    return destination.IPaddress + " \"" + printableName(destination.nodeName) + "\" output " +
+           std::to_string(destination.outputNumber) + ", Net " + std::to_string(destination.net) +
+           ", Sub-Net " + std::to_string(destination.subnet) + ", Universe " +
+           std::to_string(destination.universe);
+}
+
+} // namespace quendal::tools

@@ -1,0 +1,206 @@
+// quendal-dmx: finds Art-Net nodes and sends levels to one of them or to a LanBox, with the
+// same sockets the desk uses, so a rig can be checked without opening the desk.
+
+#include "quendal/artnet/cQZArtNetSocket_monoport.h"
+#include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
+#include "quendal/qt/QtClocks.h"
+#include "quendal/qt/QtDatagramEndpoint.h"
+#include "quendal/qt/QtTimerFactory.h"
+#include "quendal/tools/DmxToolArguments.h"
+#include "quendal/tools/DmxToolOutput.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quendal::artnet::ArtNetSocketConfig;
+using quendal::artnet::cQZArtNetSocket_monoport;
+using quendal::artnet::cQZArtNetSocketEvents;
+using quendal::tools::DmxToolCommand;
+using quendal::tools::DmxToolOptions;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+// The deferred send waits at most 25 ms; this only bounds a socket that never clears it.
+constexpr int kFrameFlushLimitMs = 1000;
+constexpr int kFlushCheckMs = 5;
+
+void printError(const std::string& message)
+{
+    std::cerr << "quendal-dmx: " << message << '\n';
+}
+
+// The real sockets, timers and clocks, declared before the Art-Net socket that uses them.
+struct QtRuntime {
+    quendal::QtDatagramEndpoint endpoint;
+    quendal::QtTimerFactory timers;
+    quendal::QtMonotonicClock monotonicClock;
+    quendal::QtWallClock wallClock;
+};
+
+int artnetDiscover(QCoreApplication& app, const DmxToolOptions& options)
+{
+    QtRuntime runtime;
+    cQZArtNetSocketEvents events;
+    events.QZerror = [](const std::string& message, std::int64_t) { printError(message); };
+    ArtNetSocketConfig config;
+    config.broadcastAddress = options.broadcastAddress;
+    cQZArtNetSocket_monoport socket(runtime.endpoint, runtime.timers, runtime.monotonicClock,
+                                    runtime.wallClock, config, events);
+    if (!socket.connect()) {
+        return kExitFailure;
+    }
+    QTimer::singleShot(options.seconds * 1000, &app, [&app] { app.quit(); });
+    app.exec();
+
+    std::cout << quendal::tools::destinationListHeader() << '\n';
+    for (std::int64_t i = 0; i < socket.DMXdestinationCount(); ++i) {
+        std::cout << quendal::tools::destinationLine(socket.DMXdestination(i)) << '\n';
+    }
+    socket.disconnect();
+    return kExitOk;
+}
+
+int artnetSend(QCoreApplication& app, const DmxToolOptions& options)
+{
+    QtRuntime runtime;
+    int errors = 0;
+    cQZArtNetSocketEvents events;
+    events.QZerror = [&errors](const std::string& message, std::int64_t) {
+        ++errors;
+        printError(message);
+    };
+    ArtNetSocketConfig config;
+    config.broadcastAddress = options.broadcastAddress;
+    cQZArtNetSocket_monoport socket(runtime.endpoint, runtime.timers, runtime.monotonicClock,
+                                    runtime.wallClock, config, events);
+    // The socket re-selects a destination with this port address whenever a reply arrives.
+    socket.setDMXdestinationNet(options.net);
+    socket.setDMXdestinationSubnet(options.subnet);
+    socket.setDMXdestinationUniverse(options.universe);
+    if (!socket.connect()) {
+        return kExitFailure;
+    }
+
+    std::array<std::uint8_t, 512> frame{};
+    for (const auto& pair : options.levels) {
+        frame[static_cast<std::size_t>(pair.channel - 1)] = static_cast<std::uint8_t>(pair.level);
+    }
+
+    int result = kExitFailure;
+    bool written = false;
+    quendal::artnet::DMXdestinationType sentTo;
+    QTimer flushCheck;
+    flushCheck.setInterval(kFlushCheckMs);
+    QObject::connect(&flushCheck, &QTimer::timeout, &app, [&] {
+        if (!socket.isSendDMXdataWaiting()) {
+            result = errors == 0 ? kExitOk : kExitFailure;
+            app.quit();
+        }
+    });
+    const auto writeFrame = [&] {
+        const std::int64_t index = socket.DMXdestinationIndex();
+        if (written || index < 0 || index >= socket.DMXdestinationCount()) {
+            return;
+        }
+        written = true;
+        sentTo = socket.DMXdestination(index);
+        errors = 0;
+        socket.setDMXvalues(1, frame);
+        flushCheck.start();
+        QTimer::singleShot(kFrameFlushLimitMs, &app, [&] {
+            printError("the frame was still waiting to be sent after " +
+                       std::to_string(kFrameFlushLimitMs) + " ms");
+            app.quit();
+        });
+    };
+    // Written from the event loop rather than inside the socket's own event, so the
+    // frame goes out once the reply that selected the destination has been handled.
+    socket.events().DMXdestinationSelectionChange = [&](std::int64_t index) {
+        if (index >= 0) {
+            QTimer::singleShot(0, &app, writeFrame);
+        }
+    };
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &app, [&] {
+        if (!written) {
+            app.quit();
+        }
+    });
+    deadline.start(options.seconds * 1000);
+    app.exec();
+
+    if (!written) {
+        printError("no Art-Net node announced an output with Net " + std::to_string(options.net) +
+                   ", Sub-Net " + std::to_string(options.subnet) + ", Universe " +
+                   std::to_string(options.universe) + " within " +
+                   std::to_string(options.seconds) + " s");
+        return kExitFailure;
+    }
+    if (result == kExitOk) {
+        std::cout << "Sent 512 channels to " << quendal::tools::destinationSummary(sentTo) << '\n';
+    }
+    socket.disconnect();
+    return result;
+}
+
+int lanboxSend(const DmxToolOptions& options)
+{
+    quendal::QtDatagramEndpoint endpoint;
+    quendal::output::cQZLanBoxUDPsocket socket(endpoint, options.lanboxAddress,
+                                               options.lanboxPort);
+    int errors = 0;
+    socket.setErrorHandler([&errors](const quendal::SocketError& error) {
+        ++errors;
+        printError(error.message + " (socket error " + std::to_string(error.number) + ")");
+    });
+    if (!socket.connect()) {
+        return kExitFailure;
+    }
+    // Each write is one datagram handed to the network before the call returns.
+    for (const auto& pair : options.levels) {
+        socket.setDMXvalue(pair.channel, pair.level);
+        if (errors != 0) {
+            return kExitFailure;
+        }
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = quendal::tools::parseDmxToolArguments(args);
+    if (!parsed.ok()) {
+        printError(parsed.error + " (try --help)");
+        return quendal::tools::kUsageExitCode;
+    }
+    const DmxToolOptions& options = parsed.options;
+    if (options.command == DmxToolCommand::help) {
+        std::cout << quendal::tools::dmxToolHelpText();
+        return kExitOk;
+    }
+
+    QCoreApplication app(argc, argv);
+    switch (options.command) {
+    case DmxToolCommand::artnetDiscover:
+        return artnetDiscover(app, options);
+    case DmxToolCommand::artnetSend:
+        return artnetSend(app, options);
+    case DmxToolCommand::lanboxSend:
+        return lanboxSend(options);
+    case DmxToolCommand::help:
+        break;
+    }
+    return kExitOk;
+}

@@ -1,0 +1,214 @@
+#include "quendal/tools/DmxToolArguments.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quendal::tools {
+
+// Readable failure output instead of gtest's byte dump.
+void PrintTo(const DmxToolOptions& o, std::ostream* os)
+{
+    *os << "{command " << static_cast<int>(o.command) << ", broadcast " << o.broadcastAddress
+        << ", seconds " << o.seconds << ", port address " << o.net << ":" << o.subnet << ":"
+        << o.universe << ", lanbox " << o.lanboxAddress << ":" << o.lanboxPort << ", levels";
+    for (const auto& pair : o.levels) {
+        *os << " " << pair.channel << "=" << pair.level;
+    }
+    *os << "}";
+}
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct AcceptedCase {
+    const char* name;
+    Args args;
+    DmxToolOptions expected;
+};
+
+void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.name; }
+
+class AcceptedArguments : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedArguments, GiveTheseOptions)
+{
+    const auto result = parseDmxToolArguments(GetParam().args);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DmxToolArguments, AcceptedArguments,
+    ::testing::Values(
+        AcceptedCase{"DiscoverUsesTheProductionDefaults",
+                     {"artnet-discover"},
+                     {.command = DmxToolCommand::artnetDiscover,
+                      .broadcastAddress = "2.255.255.255",
+                      .seconds = 3}},
+        AcceptedCase{"DiscoverTakesBroadcastAndSeconds",
+                     {"artnet-discover", "--broadcast", "127.255.255.255", "--seconds", "1"},
+                     {.command = DmxToolCommand::artnetDiscover,
+                      .broadcastAddress = "127.255.255.255",
+                      .seconds = 1}},
+        AcceptedCase{"SendAtTheTopOfEveryRange",
+                     {"artnet-send", "--net", "127", "--subnet", "15", "--universe", "15",
+                      "--seconds", "3600", "1=255", "512=0"},
+                     {.command = DmxToolCommand::artnetSend,
+                      .seconds = 3600,
+                      .net = 127,
+                      .subnet = 15,
+                      .universe = 15,
+                      .levels = {{1, 255}, {512, 0}}}},
+        AcceptedCase{"SendWithJoinedValuesAndOptionsAfterThePairs",
+                     {"artnet-send", "24=128", "--net=3", "--subnet=5", "--universe=0"},
+                     {.command = DmxToolCommand::artnetSend,
+                      .net = 3,
+                      .subnet = 5,
+                      .universe = 0,
+                      .levels = {{24, 128}}}},
+        AcceptedCase{"LaterValueOfARepeatedOptionWins",
+                     {"artnet-send", "--net", "1", "--subnet", "2", "--universe", "3",
+                      "--net", "4", "1=1"},
+                     {.command = DmxToolCommand::artnetSend,
+                      .net = 4,
+                      .subnet = 2,
+                      .universe = 3,
+                      .levels = {{1, 1}}}},
+        AcceptedCase{"LanBoxUsesTheProductionDefaults",
+                     {"lanbox-send", "5=200"},
+                     {.command = DmxToolCommand::lanboxSend,
+                      .lanboxAddress = "192.168.1.77",
+                      .lanboxPort = 4777,
+                      .levels = {{5, 200}}}},
+        AcceptedCase{"LanBoxKeepsEveryPairInOrderEvenARepeatedChannel",
+                     {"lanbox-send", "--address", "127.0.0.1", "--port", "65535", "5=200",
+                      "1=0", "5=0"},
+                     {.command = DmxToolCommand::lanboxSend,
+                      .lanboxAddress = "127.0.0.1",
+                      .lanboxPort = 65535,
+                      .levels = {{5, 200}, {1, 0}, {5, 0}}}},
+        AcceptedCase{"HelpWinsOverAnyMistake",
+                     {"artnet-send", "--net", "300", "--help"},
+                     {.command = DmxToolCommand::help}},
+        AcceptedCase{"ShortHelpAlone", {"-h"}, {.command = DmxToolCommand::help}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct RejectedCase {
+    const char* name;
+    Args args;
+    const char* messagePart; // what tells the user which argument is wrong
+};
+
+void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.name; }
+
+class RejectedArguments : public ::testing::TestWithParam<RejectedCase> {};
+
+TEST_P(RejectedArguments, GiveOneLineNamingTheMistake)
+{
+    const auto result = parseDmxToolArguments(GetParam().args);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error.find(GetParam().messagePart), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+}
+
+const Args kPortAddress = {"--net", "0", "--subnet", "0", "--universe", "0"};
+
+Args send(Args tail)
+{
+    Args args{"artnet-send"};
+    args.insert(args.end(), kPortAddress.begin(), kPortAddress.end());
+    args.insert(args.end(), tail.begin(), tail.end());
+    return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DmxToolArguments, RejectedArguments,
+    ::testing::Values(
+        RejectedCase{"NoCommand", {}, "no command given"},
+        RejectedCase{"UnknownCommand", {"artnet-poll"}, "unknown command 'artnet-poll'"},
+        RejectedCase{"LevelAbove255", {"lanbox-send", "5=300"},
+                     "level 300 is out of range 0-255 in '5=300'"},
+        RejectedCase{"NegativeLevel", {"lanbox-send", "5=-1"}, "level '-1' is not a whole number"},
+        RejectedCase{"EmptyLevel", {"lanbox-send", "5="}, "level '' is not a whole number"},
+        RejectedCase{"ChannelZero", {"lanbox-send", "0=10"}, "channel 0 is out of range 1-512"},
+        RejectedCase{"Channel513", send({"1=1", "513=1"}), "channel 513 is out of range 1-512"},
+        RejectedCase{"ChannelTooLongForAnyInteger", {"lanbox-send", "99999999999999999999=1"},
+                     "channel '99999999999999999999' is not a whole number"},
+        RejectedCase{"PairWithoutEquals", {"lanbox-send", "5"}, "expected CH=LEVEL, got '5'"},
+        RejectedCase{"PairWithTwoEquals", {"lanbox-send", "5=6=7"}, "got '5=6=7'"},
+        RejectedCase{"AddressWithThreeOctets", {"lanbox-send", "--address", "192.168.1", "1=1"},
+                     "--address '192.168.1' is not a dotted IPv4 address"},
+        RejectedCase{"BroadcastOctetAbove255",
+                     {"artnet-discover", "--broadcast", "2.255.255.256"},
+                     "--broadcast '2.255.255.256' is not a dotted IPv4 address"},
+        RejectedCase{"UnknownOption", {"artnet-discover", "--verbose"},
+                     "unknown option '--verbose' for artnet-discover"},
+        RejectedCase{"OptionOfAnotherCommand", {"lanbox-send", "--net", "1", "1=1"},
+                     "unknown option '--net' for lanbox-send"},
+        RejectedCase{"ValueMissingAtTheEnd", {"artnet-discover", "--seconds"},
+                     "option --seconds needs a value"},
+        RejectedCase{"ValueMissingBeforeTheNextOption",
+                     {"artnet-send", "--net", "--subnet", "1", "--universe", "1", "1=1"},
+                     "option --net needs a value"},
+        RejectedCase{"Net128", send({"--net", "128", "1=1"}), "--net 128 is out of range 0-127"},
+        RejectedCase{"Subnet16", send({"--subnet=16", "1=1"}),
+                     "--subnet 16 is out of range 0-15"},
+        RejectedCase{"Universe16", send({"--universe", "16", "1=1"}),
+                     "--universe 16 is out of range 0-15"},
+        RejectedCase{"NetWithALetter", send({"--net", "1a", "1=1"}),
+                     "--net '1a' is not a whole number"},
+        RejectedCase{"ZeroSeconds", {"artnet-discover", "--seconds", "0"},
+                     "--seconds 0 is out of range 1-3600"},
+        RejectedCase{"PortZero", {"lanbox-send", "--port", "0", "1=1"},
+                     "--port 0 is out of range 1-65535"},
+        RejectedCase{"Port65536", {"lanbox-send", "--port", "65536", "1=1"},
+                     "--port 65536 is out of range 1-65535"},
+        RejectedCase{"SendWithoutUniverse",
+                     {"artnet-send", "--net", "0", "--subnet", "0", "1=1"},
+                     "artnet-send needs --universe"},
+        RejectedCase{"SendWithoutNet", {"artnet-send", "--subnet", "0", "--universe", "0", "1=1"},
+                     "artnet-send needs --net"},
+        RejectedCase{"SendWithoutPairs", send({}),
+                     "artnet-send needs at least one CH=LEVEL pair"},
+        RejectedCase{"LanBoxWithoutPairs", {"lanbox-send", "--port", "4777"},
+                     "lanbox-send needs at least one CH=LEVEL pair"},
+        RejectedCase{"PairGivenToDiscover", {"artnet-discover", "1=1"},
+                     "unexpected argument '1=1' for artnet-discover"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(DmxToolArguments, DottedIPv4AcceptsOnlyFourPlainOctets)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"0.0.0.0", true},     {"255.255.255.255", true}, {"2.0.0.10", true},
+        {"", false},           {"1.2.3", false},          {"1.2.3.4.5", false},
+        {"1..2.3", false},     {"1.2.3.4.", false},       {"01.2.3.4", false},
+        {"1.2.3.4 ", false},   {"+1.2.3.4", false},       {"1.2.3.-4", false},
+        {"1.2.3.1000", false}, {"localhost", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isDottedIPv4(c.text), c.valid) << "'" << c.text << "'";
+    }
+}
+
+TEST(DmxToolArguments, HelpNamesEveryCommandOptionAndDefault)
+{
+    const std::string help = dmxToolHelpText();
+    for (const char* word :
+         {"artnet-discover", "artnet-send", "lanbox-send", "--broadcast", "--seconds", "--net",
+          "--subnet", "--universe", "--address", "--port", "CH=LEVEL", "--help",
+          output::kArtNetBroadcastAddress, output::kLanBoxDefaultAddress}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
+    EXPECT_NE(help.find(std::to_string(output::kLanBoxDefaultPort)), std::string::npos);
+}
+
+} // namespace
+} // namespace quendal::tools
