@@ -1,4 +1,5 @@
 #include "quendal/controls/cDimmer.h"
+#include "quendal/testing/NamedCases.h"
 #include "quendal/testing/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 namespace quendal::controls {
 namespace {
+
+using quendal::testing::PrintTo;
 
 using quendal::testing::FakeClock;
 

@@ -1,4 +1,5 @@
 #include "quendal/controls/RotaryControlClass.h"
+#include "quendal/testing/NamedCases.h"
 #include "quendal/testing/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 namespace quendal::controls {
 namespace {
+
+using quendal::testing::PrintTo;
 
 using quendal::testing::FakeClock;
 

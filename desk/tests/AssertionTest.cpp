@@ -1,3 +1,4 @@
+#include "quendal/testing/NamedCases.h"
 #include "DeskFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 namespace quendal::desk {
 namespace {
+
+using quendal::testing::PrintTo;
 
 using testing::artNetWrite;
 using testing::lanBoxWrite;

@@ -1,3 +1,4 @@
+#include "quendal/testing/NamedCases.h"
 #include "DeskFixture.h"
 
 #include "quendal/desk/DeskLayout.h"
@@ -11,6 +12,8 @@
 
 namespace quendal::desk {
 namespace {
+
+using quendal::testing::PrintTo;
 
 using DeskStart = DeskFixture;
 

@@ -1,3 +1,4 @@
+#include "quendal/testing/NamedCases.h"
 #include "DeskFixture.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +9,8 @@
 
 namespace quendal::desk {
 namespace {
+
+using quendal::testing::PrintTo;
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;

@@ -1,3 +1,4 @@
+#include "quendal/testing/NamedCases.h"
 #include "ArtNetTestSupport.h"
 
 #include "quendal/artnet/ArtNetCodec.h"
@@ -7,6 +8,8 @@
 
 namespace quendal::artnet {
 namespace {
+
+using quendal::testing::PrintTo;
 
 using testsupport::Bytes;
 namespace c = codec;

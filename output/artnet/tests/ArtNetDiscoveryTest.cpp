@@ -1,9 +1,12 @@
+#include "quendal/testing/NamedCases.h"
 #include "ArtNetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace quendal::artnet {
 namespace {
+
+using quendal::testing::PrintTo;
 
 using testsupport::ArtNetSocketTest;
 using testsupport::NodeReply;

@@ -1,3 +1,4 @@
+#include "quendal/testing/NamedCases.h"
 #include "ArtNetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 
 namespace quendal::artnet {
 namespace {
+
+using quendal::testing::PrintTo;
 
 using testsupport::ArtNetSocketTest;
 using testsupport::Bytes;

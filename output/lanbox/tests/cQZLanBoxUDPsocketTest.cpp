@@ -1,4 +1,5 @@
 #include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
+#include "quendal/testing/NamedCases.h"
 #include "quendal/testing/FakeDatagramEndpoint.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 namespace quendal::output {
 namespace {
+
+using quendal::testing::PrintTo;
 
 using Bytes = std::vector<std::uint8_t>;
 using testing::FakeDatagramEndpoint;
