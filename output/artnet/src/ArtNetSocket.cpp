@@ -196,36 +196,29 @@ void cQZArtNetSocket_monoport::setDMXdestinationIndex(std::int64_t index)
 
 void cQZArtNetSocket_monoport::setDMXdestinationNet(std::int64_t net)
 {
-    if (net < 0 || net > 127) {
-        diagnostic("DMXdestinationNet:set : invalid value passed.");
-        return;
-    }
-    if (net != pSelectedNet) {
-        pSelectedNet = static_cast<std::uint8_t>(net);
-        updateSelectedDMXdestination();
-    }
+    setWantedPortAddressPart(pSelectedNet, net, 127, "DMXdestinationNet:set : invalid value passed.");
 }
 
 void cQZArtNetSocket_monoport::setDMXdestinationSubnet(std::int64_t subnet)
 {
-    if (subnet < 0 || subnet > 15) {
-        diagnostic("DMXdestinationSubnet:set : invalid value passed.");
-        return;
-    }
-    if (subnet != pSelectedSubnet) {
-        pSelectedSubnet = static_cast<std::uint8_t>(subnet);
-        updateSelectedDMXdestination();
-    }
+    setWantedPortAddressPart(pSelectedSubnet, subnet, 15, "DMXdestinationSubnet:set : invalid value passed.");
 }
 
 void cQZArtNetSocket_monoport::setDMXdestinationUniverse(std::int64_t universe)
 {
-    if (universe < 0 || universe > 15) {
-        diagnostic("DMXdestinationUniverse:set : invalid value passed.");
+    setWantedPortAddressPart(pSelectedUniverse, universe, 15,
+                             "DMXdestinationUniverse:set : invalid value passed.");
+}
+
+void cQZArtNetSocket_monoport::setWantedPortAddressPart(std::uint8_t& part, std::int64_t value,
+                                                        std::int64_t maximum, const char* invalidMessage)
+{
+    if (value < 0 || value > maximum) {
+        diagnostic(invalidMessage);
         return;
     }
-    if (universe != pSelectedUniverse) {
-        pSelectedUniverse = static_cast<std::uint8_t>(universe);
+    if (value != part) {
+        part = static_cast<std::uint8_t>(value);
         updateSelectedDMXdestination();
     }
 }

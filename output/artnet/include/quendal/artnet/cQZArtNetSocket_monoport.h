@@ -145,6 +145,10 @@ private:
     bool removeNode(std::size_t index, bool keepSelection);
     bool matchesWantedPortAddress(const DMXdestinationType& destination) const;
     bool isValidDestinationIndex(std::int64_t index) const;
+    // One part of the wanted port address: out-of-range values are refused with the message,
+    // a changed value re-runs the selection.
+    void setWantedPortAddressPart(std::uint8_t& part, std::int64_t value, std::int64_t maximum,
+                                  const char* invalidMessage);
     void raiseDMXdestinationSelectionChange(std::int64_t index);
 
     DatagramEndpoint& pEndpoint;
