@@ -65,3 +65,16 @@ function(quendal_add_benchmark target)
   quendal_warnings(${target})
   add_dependencies(benchmarks ${target})
 endfunction()
+
+# A GoogleTest executable for widgets: it runs inside a QApplication on the offscreen
+# platform, so no display is needed. Each TEST is one CTest entry.
+function(quendal_add_widget_gtest target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} quendal_ui_testing GTest::gmock)
+  quendal_warnings(${target})
+  set(labels unit widgets ${ARG_LABELS})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
