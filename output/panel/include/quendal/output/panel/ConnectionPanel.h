@@ -1,0 +1,136 @@
+#pragma once
+
+#include "quendal/artnet/cQZArtNetSocket_monoport.h"
+#include "quendal/desk/Desk.h"
+#include "quendal/desk/LampLevels.h"
+#include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
+#include "quendal/output/panel/PanelDialogs.h"
+#include "quendal/output/panel/PanelKeys.h"
+#include "quendal/output/panel/PanelSettings.h"
+#include "quendal/output/panel/PanelView.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendal::output::panel {
+
+// What the panel works on. Everything must outlive the panel.
+struct ConnectionPanelParts {
+    artnet::cQZArtNetSocket_monoport& artNet;
+    cQZLanBoxUDPsocket& lanBox;
+    // Holds outputStatus and the Art-Net start address, and takes the keys the tab passes on.
+    desk::Desk& desk;
+    // The level each dimmer last asserted, from which whole Art-Net frames are rebuilt.
+    const desk::LampLevels& lamps;
+    PanelSettings& settings;
+    PanelDialogs& dialogs;
+    PanelView& view;
+};
+
+// The Connect tab's logic: which output is live, the two connect buttons with their
+// warnings, the Art-Net destination list and start address, the LanBox fields, the
+// sockets' errors, and what the outputs need when the main window opens and closes.
+//
+// It takes over the sockets' owner events (the Art-Net list, data, selection and error
+// events, and the LanBox error event) for its lifetime. Dialogs run modally and the event
+// loop keeps turning while one is open, so every handler here may be entered while
+// another is waiting for a dialog: at most one error dialog of each socket is open at a
+// time, and button presses that reach the panel while any of its dialogs is open are
+// ignored.
+class ConnectionPanel {
+public:
+    static constexpr std::int64_t kStartAddressCount = 489; // "1" to "489" keep 24 dimmers in 512 channels
+
+    explicit ConnectionPanel(ConnectionPanelParts parts);
+    ~ConnectionPanel();
+    ConnectionPanel(const ConnectionPanel&) = delete;
+    ConnectionPanel& operator=(const ConnectionPanel&) = delete;
+
+    // ---- The main window's opening and closing.
+    // Loads the wanted Art-Net port address, binds the LanBox when "lanbox.always.connect"
+    // says so (without making it live), and fills the tab.
+    void windowOpening();
+    // Silences the live output and stores the Art-Net settings.
+    void windowClosing();
+
+    // ---- The outputs.
+    desk::OutputStatusType outputStatus() const { return parts_.desk.outputStatus(); }
+    // Ask, then bind and send the whole universe. True when the Art-Net output is bound.
+    bool connectArtNet();
+    // Ask, then bind to the stored address and port. True when the LanBox socket is bound.
+    bool connectLanBox();
+    // Rebuilds the whole universe from the recorded levels at the start address and sends it.
+    void updateArtNetDMXvaluesFromBuffer();
+
+    // ---- What the user does on the tab.
+    void BevelButtonConnectArtNet_Action();
+    void BevelButtonConnectLanBox_Action();
+    // The list's selection is now row (-1: none), whoever changed it.
+    void DMXdestinationsLB_Change(std::int64_t row);
+    void PopupMenuArtNetStartAddress_Change(std::int64_t row);
+    void LanBoxPortEF_TextChange(std::string_view text);
+    void LanBoxIPaddressEF_TextChange(std::string_view text);
+    // A key typed into one of the tab's controls. True when it must be kept from the control:
+    // the desk used it, or the control does not take that character.
+    bool keyDown(KeyReceiver receiver, std::string_view key, bool shiftHeld);
+
+private:
+    // ---- Socket events.
+    void ArtNetSocket_DMXdestinationsListChange(std::int64_t index);
+    void ArtNetSocket_DMXdestinationDataChange(std::int64_t index);
+    void ArtNetSocket_DMXdestinationSelectionChange(std::int64_t index);
+    void ArtNetSocket_QZerror(const std::string& message, std::int64_t number);
+    void LanBoxSocket_Error(const SocketError& error);
+
+    // ---- Buttons and output state.
+    void setButtonLook(OutputButton button, ConnectButtonLook look);
+    void showLive(OutputButton button);
+    void showReleased(OutputButton button);
+    void takeDownArtNet();
+    void takeDownLanBox();
+
+    // ---- Destination list.
+    void selectDestinationRow(std::int64_t row);
+    void destinationSelectionChanged();
+
+    // ---- LanBox settings.
+    std::int64_t storedLanBoxPort() const;
+    std::string storedLanBoxAddress() const;
+    // Shows why the settings cannot be used; true when they can.
+    bool checkLanBoxSettings(std::int64_t port, const std::string& address);
+    void bindLanBoxOnOpening();
+    void zeroLanBoxChannels();
+
+    // ---- Opening steps of the tab's controls.
+    void openDestinationList();
+    void openStartAddressPopup();
+    void openLanBoxFields();
+
+    // ---- Dialogs. Every dialog goes through ask(), which counts it as open meanwhile.
+    DialogAnswer ask(const DialogRequest& request);
+    void showMessage(const std::string& message, const std::string& explanation = {});
+
+    ConnectionPanelParts parts_;
+
+    ConnectButtonLook pArtNetButtonLook;
+    ConnectButtonLook pLanBoxButtonLook;
+    std::vector<DestinationRow> pRows;
+    std::int64_t pSelectedRow = -1;
+    std::string pLanBoxPortText;
+    std::string pLanBoxAddressText;
+
+    int pOpenDialogCount = 0;
+    bool pSocketErrorMessageWindowIsOpen = false;
+    bool pLanBoxErrorMessageIsOpen = false;
+    // While connectLanBox binds, the socket's error event is held back: the failed bind is
+    // shown once, after it, with its code.
+    bool pLanBoxBindInProgress = false;
+    std::string pLanBoxBindErrorMessage;
+    // Every error each socket raised; an operation compares them before and after.
+    std::uint64_t pArtNetErrorCount = 0;
+    std::uint64_t pLanBoxErrorCount = 0;
+};
+
+} // namespace quendal::output::panel

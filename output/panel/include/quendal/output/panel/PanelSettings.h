@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quendal::output::panel {
+
+// The settings the connection panel reads and writes. The application adapts its
+// preferences store to this; readers ask hasKey first and use their own default otherwise.
+class PanelSettings {
+public:
+    virtual ~PanelSettings() = default;
+
+    virtual bool hasKey(const std::string& key) const = 0;
+    virtual std::int64_t integerValue(const std::string& key) const = 0;
+    virtual std::string stringValue(const std::string& key) const = 0;
+    virtual bool booleanValue(const std::string& key) const = 0;
+
+    virtual void setIntegerValue(const std::string& key, std::int64_t value) = 0;
+    virtual void setStringValue(const std::string& key, const std::string& value) = 0;
+};
+
+// The keys, as they appear in the preferences file.
+inline constexpr const char* kArtNetNetKey = "artnet.net";
+inline constexpr const char* kArtNetSubnetKey = "artnet.subnet";
+inline constexpr const char* kArtNetUniverseKey = "artnet.universe";
+inline constexpr const char* kArtNetStartAddressKey = "artnet.startaddress";
+inline constexpr const char* kLanBoxPortKey = "lanbox.port";
+inline constexpr const char* kLanBoxAddressKey = "lanbox.ip.address";
+inline constexpr const char* kLanBoxAlwaysConnectKey = "lanbox.always.connect";
+
+} // namespace quendal::output::panel

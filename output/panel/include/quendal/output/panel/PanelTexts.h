@@ -1,0 +1,56 @@
+#pragma once
+
+// Every text the Connect tab shows, word for word.
+namespace quendal::output::panel::text {
+
+// Connect buttons: lower case until the first press changes it.
+inline constexpr const char* kOpeningCaption = "connect";
+inline constexpr const char* kConnectCaption = "Connect";
+inline constexpr const char* kDisconnectCaption = "Disconnect";
+
+// Destination list headings, left to right.
+inline constexpr const char* kHeadingIPaddress = "IP Address";
+inline constexpr const char* kHeadingName = "Name";
+inline constexpr const char* kHeadingOutput = "O/P";
+inline constexpr const char* kHeadingNet = "Net";
+inline constexpr const char* kHeadingSubnet = "Subnet";
+inline constexpr const char* kHeadingUniverse = "Universe";
+
+// The warnings before an output goes live.
+inline constexpr const char* kWarningMessage = "Check your network settings";
+inline constexpr const char* kArtNetWarningExplanation =
+    "Artnet should only be used on a dedicated network. Do not continue if you are connected to a general "
+    "network or the internet.";
+inline constexpr const char* kLanBoxWarningExplanation =
+    "The LanBox should be used on a dedicated network. Do not continue if you are connected to a general "
+    "network or the internet.";
+inline constexpr const char* kWarningCancelCaption = "Cancel";
+
+// Art-Net socket errors.
+inline constexpr const char* kArtNetMessagePrefix = "ArtNetSocket error: ";
+inline constexpr const char* kArtNetErrorExplanation =
+    "Make sure your settings and network connections are correct (see the Quendal manual). Continuing may "
+    "lead to further errors.";
+inline constexpr const char* kArtNetErrorContinueCaption = "Continue";
+// When the Art-Net socket could not bind and its own report of that was held back as a
+// repeat of one shown moments ago.
+inline constexpr const char* kArtNetNotBound = "the Art-Net port could not be opened.";
+
+// LanBox socket errors.
+inline constexpr const char* kLanBoxBindErrorPrefix = "UDP Socket error: ";
+inline constexpr const char* kLanBoxErrorPrefix = "Connection error: ";
+inline constexpr const char* kLanBoxErrorSuffix = ", in 'mainWindow.theSocket.error'";
+
+// LanBox settings that cannot be used.
+inline constexpr const char* kLanBoxPortInvalidPrefix = "Invalid LanBox port: ";
+inline constexpr const char* kLanBoxPortInvalidExplanation =
+    "The LanBox port must be a whole number from 1 to 65535. Correct it in the port field and connect again.";
+inline constexpr const char* kLanBoxAddressInvalidPrefix = "Invalid LanBox IP address: ";
+inline constexpr const char* kLanBoxAddressInvalidExplanation =
+    "The LanBox IP address must be four numbers from 0 to 255 separated by points, without leading zeros, "
+    "for example 192.168.1.77. Correct it in the address field and connect again.";
+
+// The one button of a plain message box.
+inline constexpr const char* kOkCaption = "OK";
+
+} // namespace quendal::output::panel::text

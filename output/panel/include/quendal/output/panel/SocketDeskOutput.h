@@ -1,0 +1,32 @@
+#pragma once
+
+#include "quendal/artnet/cQZArtNetSocket_monoport.h"
+#include "quendal/desk/DeskPorts.h"
+#include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
+
+namespace quendal::output::panel {
+
+// The desk's way out to the two sockets. It exists before the desk and needs nothing but
+// the sockets, so the desk can be built on it and the connection panel, which needs the
+// desk, after both. Which socket a level goes to is the desk's outputStatus, set by the
+// panel; this class only passes the calls on.
+class SocketDeskOutput final : public desk::DeskOutput {
+public:
+    SocketDeskOutput(artnet::cQZArtNetSocket_monoport& artNet, cQZLanBoxUDPsocket& lanBox)
+        : artNet_(artNet), lanBox_(lanBox)
+    {
+    }
+
+    bool isLanBoxConnected() const override { return lanBox_.isConnected(); }
+    void setDMXvalue(std::int64_t channel, std::int64_t value) override { lanBox_.setDMXvalue(channel, value); }
+    void setDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values) override
+    {
+        artNet_.setDMXvalues(startChannel, values);
+    }
+
+private:
+    artnet::cQZArtNetSocket_monoport& artNet_;
+    cQZLanBoxUDPsocket& lanBox_;
+};
+
+} // namespace quendal::output::panel

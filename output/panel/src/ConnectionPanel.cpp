@@ -1,0 +1,253 @@
+#include "quendal/output/panel/ConnectionPanel.h"
+
+#include "quendal/output/panel/PanelTexts.h"
+
+#include <array>
+
+namespace quendal::output::panel {
+
+using desk::OutputStatusType;
+
+namespace {
+
+// Sets a flag for as long as it lives, so that an early return cannot leave it set.
+class FlagWhile {
+public:
+    explicit FlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagWhile() { flag_ = false; }
+    FlagWhile(const FlagWhile&) = delete;
+    FlagWhile& operator=(const FlagWhile&) = delete;
+
+private:
+    bool& flag_;
+};
+
+DialogRequest warning(const char* explanation)
+{
+    return DialogRequest{DialogIcon::none, text::kWarningMessage, explanation, text::kConnectCaption, {},
+                         text::kWarningCancelCaption};
+}
+
+} // namespace
+
+ConnectionPanel::ConnectionPanel(ConnectionPanelParts parts) : parts_(parts)
+{
+    artnet::cQZArtNetSocketEvents& events = parts_.artNet.events();
+    events.DMXdestinationsListChange = [this](std::int64_t index) { ArtNetSocket_DMXdestinationsListChange(index); };
+    events.DMXdestinationDataChange = [this](std::int64_t index) { ArtNetSocket_DMXdestinationDataChange(index); };
+    events.DMXdestinationSelectionChange = [this](std::int64_t index) {
+        ArtNetSocket_DMXdestinationSelectionChange(index);
+    };
+    events.QZerror = [this](const std::string& message, std::int64_t number) { ArtNetSocket_QZerror(message, number); };
+    parts_.lanBox.setErrorHandler([this](const SocketError& error) { LanBoxSocket_Error(error); });
+}
+
+ConnectionPanel::~ConnectionPanel()
+{
+    // The sockets may outlive the panel: they must not call into it once it is gone.
+    artnet::cQZArtNetSocketEvents& events = parts_.artNet.events();
+    events.DMXdestinationsListChange = nullptr;
+    events.DMXdestinationDataChange = nullptr;
+    events.DMXdestinationSelectionChange = nullptr;
+    events.QZerror = nullptr;
+    parts_.lanBox.setErrorHandler(nullptr);
+}
+
+// ---- Outputs
+
+bool ConnectionPanel::connectArtNet()
+{
+    if (ask(warning(text::kArtNetWarningExplanation)) != DialogAnswer::action) {
+        return false;
+    }
+    const std::uint64_t errorsBefore = pArtNetErrorCount;
+    if (!parts_.artNet.connect()) {
+        // The socket holds back a repeat of the error it reported moments ago; the user must
+        // still learn that this attempt failed too.
+        if (pArtNetErrorCount == errorsBefore) {
+            showMessage(std::string(text::kArtNetMessagePrefix) + text::kArtNetNotBound);
+        }
+        return false;
+    }
+    updateArtNetDMXvaluesFromBuffer();
+    // A send error while connecting (the first poll, or this frame) opens the error dialog,
+    // and the user may have answered it with "Disconnect".
+    return parts_.artNet.isConnected();
+}
+
+bool ConnectionPanel::connectLanBox()
+{
+    if (ask(warning(text::kLanBoxWarningExplanation)) != DialogAnswer::action) {
+        return false;
+    }
+    const std::int64_t port = storedLanBoxPort();
+    const std::string address = storedLanBoxAddress();
+    if (!checkLanBoxSettings(port, address)) {
+        return false;
+    }
+    cQZLanBoxUDPsocket& lanBox = parts_.lanBox;
+    lanBox.setDestinationAddress(address);
+    pLanBoxBindErrorMessage.clear();
+    // Bound at start-up on this very port: binding again would only drop the socket briefly.
+    if (!(lanBox.isConnected() && lanBox.port() == port)) {
+        lanBox.setPort(port);
+        const FlagWhile binding(pLanBoxBindInProgress);
+        lanBox.connect();
+    }
+    if (lanBox.lastErrorCode() != 0 || !lanBox.isConnected()) {
+        showMessage(text::kLanBoxBindErrorPrefix + std::to_string(lanBox.lastErrorCode()), pLanBoxBindErrorMessage);
+    }
+    // Levels only go to a bound socket, so an unbound one is no live output.
+    return lanBox.isConnected();
+}
+
+void ConnectionPanel::updateArtNetDMXvaluesFromBuffer()
+{
+    std::array<std::uint8_t, artnet::kDMXchannelCount> universe{};
+    const std::int64_t start = parts_.desk.ArtNetStartAddressZeroBased();
+    for (int dimmer = 1; dimmer <= desk::kDimmerCount; ++dimmer) {
+        const std::int64_t slot = start + dimmer - 1;
+        if (slot >= 0 && slot < static_cast<std::int64_t>(universe.size())) {
+            universe[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(parts_.lamps.level(dimmer) & 0xFF);
+        }
+    }
+    parts_.artNet.setDMXvalues(1, universe);
+}
+
+// ---- Connect buttons
+
+void ConnectionPanel::BevelButtonConnectArtNet_Action()
+{
+    if (pOpenDialogCount > 0) {
+        // A press that got past a modal dialog must not start a second connect inside the
+        // first; the button keeps the look it had.
+        setButtonLook(OutputButton::artNet, pArtNetButtonLook);
+        return;
+    }
+    if (outputStatus() == OutputStatusType::artNet) {
+        takeDownArtNet();
+        return;
+    }
+    if (outputStatus() == OutputStatusType::lanBox) {
+        takeDownLanBox();
+    }
+    if (!connectArtNet()) {
+        showReleased(OutputButton::artNet);
+        return;
+    }
+    showLive(OutputButton::artNet);
+    parts_.desk.setOutputStatus(OutputStatusType::artNet);
+}
+
+void ConnectionPanel::BevelButtonConnectLanBox_Action()
+{
+    if (pOpenDialogCount > 0) {
+        setButtonLook(OutputButton::lanBox, pLanBoxButtonLook);
+        return;
+    }
+    if (outputStatus() == OutputStatusType::lanBox) {
+        takeDownLanBox();
+        return;
+    }
+    if (outputStatus() == OutputStatusType::artNet) {
+        takeDownArtNet();
+    }
+    if (!connectLanBox()) {
+        showReleased(OutputButton::lanBox);
+        return;
+    }
+    showLive(OutputButton::lanBox);
+    parts_.desk.setOutputStatus(OutputStatusType::lanBox);
+}
+
+void ConnectionPanel::takeDownArtNet()
+{
+    showReleased(OutputButton::artNet);
+    parts_.desk.setOutputStatus(OutputStatusType::notConnected);
+    parts_.artNet.disconnect();
+}
+
+void ConnectionPanel::takeDownLanBox()
+{
+    showReleased(OutputButton::lanBox);
+    parts_.desk.setOutputStatus(OutputStatusType::notConnected);
+    parts_.lanBox.disconnect();
+}
+
+void ConnectionPanel::showLive(OutputButton button)
+{
+    setButtonLook(button, {text::kDisconnectCaption, true, true});
+}
+
+void ConnectionPanel::showReleased(OutputButton button)
+{
+    setButtonLook(button, {text::kConnectCaption, false, false});
+}
+
+void ConnectionPanel::setButtonLook(OutputButton button, ConnectButtonLook look)
+{
+    (button == OutputButton::artNet ? pArtNetButtonLook : pLanBoxButtonLook) = look;
+    parts_.view.showConnectButton(button, look);
+}
+
+// ---- Socket errors
+
+void ConnectionPanel::ArtNetSocket_QZerror(const std::string& message, std::int64_t number)
+{
+    ++pArtNetErrorCount;
+    if (number == 0) {
+        showMessage(text::kArtNetMessagePrefix + message);
+        return;
+    }
+    if (pSocketErrorMessageWindowIsOpen) {
+        return;
+    }
+    DialogAnswer answer = DialogAnswer::cancel;
+    {
+        const FlagWhile open(pSocketErrorMessageWindowIsOpen);
+        answer = ask(DialogRequest{DialogIcon::caution, message, text::kArtNetErrorExplanation,
+                                   text::kDisconnectCaption, text::kArtNetErrorContinueCaption, {}});
+    }
+    if (answer != DialogAnswer::action) {
+        return;
+    }
+    parts_.artNet.disconnect();
+    if (outputStatus() == OutputStatusType::artNet) {
+        showReleased(OutputButton::artNet);
+        parts_.desk.setOutputStatus(OutputStatusType::notConnected);
+    }
+}
+
+void ConnectionPanel::LanBoxSocket_Error(const SocketError& error)
+{
+    ++pLanBoxErrorCount;
+    if (pLanBoxBindInProgress) {
+        pLanBoxBindErrorMessage = error.message;
+        return;
+    }
+    // A socket that keeps failing must not stack one box on another.
+    if (pLanBoxErrorMessageIsOpen) {
+        return;
+    }
+    const FlagWhile open(pLanBoxErrorMessageIsOpen);
+    showMessage(text::kLanBoxErrorPrefix + std::to_string(parts_.lanBox.lastErrorCode()) + text::kLanBoxErrorSuffix);
+}
+
+// ---- Dialogs
+
+DialogAnswer ConnectionPanel::ask(const DialogRequest& request)
+{
+    ++pOpenDialogCount;
+    struct Closed {
+        int& count;
+        ~Closed() { --count; }
+    } closed{pOpenDialogCount};
+    return parts_.dialogs.run(request);
+}
+
+void ConnectionPanel::showMessage(const std::string& message, const std::string& explanation)
+{
+    ask(DialogRequest{DialogIcon::none, message, explanation, text::kOkCaption, {}, {}});
+}
+
+} // namespace quendal::output::panel

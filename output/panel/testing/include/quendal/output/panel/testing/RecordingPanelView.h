@@ -1,0 +1,50 @@
+#pragma once
+
+#include "quendal/output/panel/PanelView.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quendal::output::panel::testing {
+
+// Keeps what the panel shows, as the Connect tab's controls would hold it. Like real
+// controls it reports changes the panel makes back through the echo handlers (a list whose
+// rows are replaced drops its selection; setting a field's text raises its change event).
+class RecordingPanelView final : public PanelView {
+public:
+    void showConnectButton(OutputButton button, const ConnectButtonLook& look) override;
+    void showDestinationColumns(const std::array<DestinationColumn, kDestinationColumnCount>& shown) override;
+    void showDestinationRows(const std::vector<DestinationRow>& shown) override;
+    void showDestinationPortAddress(std::int64_t row, const std::string& net, const std::string& subnet,
+                                    const std::string& universe) override;
+    void selectDestinationRow(std::int64_t row) override;
+    void showStartAddressRows(const std::vector<std::string>& shown) override;
+    void selectStartAddressRow(std::int64_t row) override;
+    void showLanBoxPortText(const std::string& text) override;
+    void showLanBoxAddressText(const std::string& text) override;
+
+    const ConnectButtonLook& button(OutputButton which) const
+    {
+        return which == OutputButton::artNet ? artNetButton : lanBoxButton;
+    }
+
+    ConnectButtonLook artNetButton;
+    ConnectButtonLook lanBoxButton;
+    std::array<DestinationColumn, kDestinationColumnCount> columns{};
+    std::vector<DestinationRow> rows;
+    std::int64_t selectedRow = -1;
+    // Every selection the panel made, in order.
+    std::vector<std::int64_t> rowSelections;
+    std::vector<std::string> startAddressRows;
+    std::int64_t selectedStartAddressRow = -1;
+    std::string portText;
+    std::string addressText;
+
+    std::function<void(std::int64_t row)> echoDestinationSelection;
+    std::function<void(std::int64_t row)> echoStartAddressSelection;
+    std::function<void(const std::string& text)> echoPortText;
+    std::function<void(const std::string& text)> echoAddressText;
+};
+
+} // namespace quendal::output::panel::testing

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "quendal/output/panel/PanelDialogs.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace quendal::output::panel::testing {
+
+// Answers the panel's dialogs from a script and writes down every dialog it was shown.
+// A step may run something while its dialog is open, as the event loop of a real modal
+// dialog would (a socket error, a list change, a queued button press).
+class ScriptedPanelDialogs final : public PanelDialogs {
+public:
+    // The next dialog is answered with answer, after whileOpen has run.
+    void willAnswer(DialogAnswer answer, std::function<void()> whileOpen = {});
+
+    DialogAnswer run(const DialogRequest& request) override;
+
+    // Every dialog shown, in the order they opened.
+    std::vector<DialogRequest> shown;
+    // Dialogs beyond the script are answered with this.
+    DialogAnswer unscriptedAnswer = DialogAnswer::action;
+    // The most dialogs that were open at the same time.
+    int mostOpenAtOnce = 0;
+
+private:
+    struct Step {
+        DialogAnswer answer;
+        std::function<void()> whileOpen;
+    };
+    std::deque<Step> script_;
+    int open_ = 0;
+};
+
+} // namespace quendal::output::panel::testing

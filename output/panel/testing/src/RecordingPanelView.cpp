@@ -1,0 +1,81 @@
+#include "quendal/output/panel/testing/RecordingPanelView.h"
+
+namespace quendal::output::panel::testing {
+
+void RecordingPanelView::showConnectButton(OutputButton which, const ConnectButtonLook& look)
+{
+    (which == OutputButton::artNet ? artNetButton : lanBoxButton) = look;
+}
+
+void RecordingPanelView::showDestinationColumns(const std::array<DestinationColumn, kDestinationColumnCount>& shown)
+{
+    columns = shown;
+}
+
+void RecordingPanelView::showDestinationRows(const std::vector<DestinationRow>& shown)
+{
+    rows = shown;
+    if (selectedRow != -1) {
+        selectedRow = -1;
+        if (echoDestinationSelection) {
+            echoDestinationSelection(-1);
+        }
+    }
+}
+
+void RecordingPanelView::showDestinationPortAddress(std::int64_t row, const std::string& net,
+                                                    const std::string& subnet, const std::string& universe)
+{
+    DestinationRow& cells = rows.at(static_cast<std::size_t>(row));
+    cells[3] = net;
+    cells[4] = subnet;
+    cells[5] = universe;
+}
+
+void RecordingPanelView::selectDestinationRow(std::int64_t row)
+{
+    rowSelections.push_back(row);
+    if (row != selectedRow) {
+        selectedRow = row;
+        if (echoDestinationSelection) {
+            echoDestinationSelection(row);
+        }
+    }
+}
+
+void RecordingPanelView::showStartAddressRows(const std::vector<std::string>& shown)
+{
+    startAddressRows = shown;
+}
+
+void RecordingPanelView::selectStartAddressRow(std::int64_t row)
+{
+    if (row != selectedStartAddressRow) {
+        selectedStartAddressRow = row;
+        if (echoStartAddressSelection) {
+            echoStartAddressSelection(row);
+        }
+    }
+}
+
+void RecordingPanelView::showLanBoxPortText(const std::string& text)
+{
+    if (text != portText) {
+        portText = text;
+        if (echoPortText) {
+            echoPortText(text);
+        }
+    }
+}
+
+void RecordingPanelView::showLanBoxAddressText(const std::string& text)
+{
+    if (text != addressText) {
+        addressText = text;
+        if (echoAddressText) {
+            echoAddressText(text);
+        }
+    }
+}
+
+} // namespace quendal::output::panel::testing
