@@ -1,6 +1,7 @@
 #include "quendal/app/cQZpreferencesManager.h"
 
-#include <cerrno>
+#include "PreferencesFileOperations.h"
+
 #include <charconv>
 #include <cstring>
 #include <exception>
@@ -9,9 +10,6 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quendal {
 namespace {
@@ -118,62 +116,6 @@ std::int64_t integerFromText(std::string_view text)
                               : static_cast<std::int64_t>(magnitude);
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Replaces `file` with `text` so that at every moment the file on disk is either the old
-// version or the complete new one: the text is made durable in a temporary file beside it
-// and then renamed over it.
-bool replaceFile(const fs::path& file, const std::string& text)
-{
-    std::error_code error;
-    fs::path target = file;
-    // Write through a link (a settings file kept in a dotfiles repository) instead of
-    // replacing the link with a plain file.
-    if (fs::is_symlink(file, error)) {
-        fs::path resolved = fs::canonical(file, error);
-        if (!error)
-            target = std::move(resolved);
-    }
-    const fs::path folder = target.parent_path();
-    fs::create_directories(folder, error);
-    if (error)
-        return false;
-
-    const fs::path temporary = fs::path(target).concat(".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself is durable only once the folder is synced; the file is complete
-    // either way, so a failure here is not worth reporting.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
-}
-
 pugi::xpath_variable_set keyVariableSet()
 {
     pugi::xpath_variable_set variables;
@@ -245,17 +187,16 @@ void cQZpreferencesManager::load()
 
     if (!error && result.status >= pugi::status_unrecognized_tag) {
         // Writing a fresh document over a damaged file would destroy whatever the user
-        // could still rescue from it, so it is moved aside first.
-        const fs::path corrupt = fs::path(file).concat(".corrupt");
-        fs::rename(file, corrupt, error);
-        if (error) {
+        // could still rescue from it, so it is moved aside first, beside any earlier copy.
+        const preferences_files::RescueCopy corrupt = preferences_files::moveToRescueCopy(file, kRescueCopyLimit);
+        if (!corrupt.moved) {
             show("Preferences file \"" + file.string()
-                 + "\" is not well-formed XML and could not be moved to \"" + corrupt.string()
+                 + "\" is not well-formed XML and could not be moved to \"" + corrupt.path.string()
                  + "\" in cQZpreferencesManager/constructor.");
             pKeepFileAsIs = true;
         } else {
             show("Preferences file \"" + file.string() + "\" is not well-formed XML; it was moved to \""
-                 + corrupt.string() + "\" in cQZpreferencesManager/constructor.");
+                 + corrupt.path.string() + "\" in cQZpreferencesManager/constructor.");
         }
         startEmptyDocument();
         return;
@@ -283,7 +224,7 @@ void cQZpreferencesManager::save()
         return;
     StringWriter writer;
     pXMLdata.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    if (!replaceFile(*pPrefsFile, writer.text))
+    if (!preferences_files::replaceFile(*pPrefsFile, writer.text))
         show("Exception in cQZpreferencesManager.save");
 }
 

@@ -22,6 +22,10 @@ class cQZpreferencesManager : public PreferencesReader {
 public:
     using MessageSink = std::function<void(const std::string&)>;
 
+    // A damaged file is moved to the first free name of "<file>.corrupt", "<file>.corrupt.1",
+    // ... so that no earlier rescue copy is ever replaced; past this many it stays in place.
+    static constexpr int kRescueCopyLimit = 100;
+
     // Stores in the user's configuration folder. Without a sink, messages go to stderr.
     explicit cQZpreferencesManager(const std::string& name, MessageSink sink = {});
     // Stores in `folder`; an empty folder stands for one that could not be resolved.
