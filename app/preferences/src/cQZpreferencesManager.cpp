@@ -1,6 +1,8 @@
 #include "quendal/app/cQZpreferencesManager.h"
 
 #include "PreferencesFileOperations.h"
+#include "PreferencesXmlText.h"
+#include "PreferencesXmlWriter.h"
 
 #include <charconv>
 #include <cstring>
@@ -20,15 +22,6 @@ namespace fs = std::filesystem;
 // file loses none of them when it is written back. Whitespace is kept only where it is an
 // element's whole content, so a value of spaces survives but indentation does not.
 constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata_single;
-
-class StringWriter final : public pugi::xml_writer {
-public:
-    void write(const void* data, std::size_t size) override
-    {
-        text.append(static_cast<const char*>(data), size);
-    }
-    std::string text;
-};
 
 bool isAsciiSpace(char c)
 {
@@ -174,6 +167,7 @@ void cQZpreferencesManager::load()
     if (!error)
         result = pXMLdata.load_file(file.c_str(), kParseOptions);
     if (!error && result) {
+        preferences_xml::makeStorable(pXMLdata);
         pRoot = pXMLdata.select_node("/prefs").node();
         if (!pRoot) {
             show("No root element in cQZpreferencesManager/constructor.");
@@ -222,14 +216,15 @@ void cQZpreferencesManager::save()
     }
     if (pKeepFileAsIs)
         return;
-    StringWriter writer;
-    pXMLdata.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    if (!preferences_files::replaceFile(*pPrefsFile, writer.text))
+    if (!preferences_files::replaceFile(*pPrefsFile, preferences_xml::serialiseDocument(pXMLdata)))
         show("Exception in cQZpreferencesManager.save");
 }
 
 pugi::xml_node cQZpreferencesManager::findValueElement(const std::string& key) const
 {
+    // No such key can be in the file; and the query would see a key with a NUL only up to it.
+    if (!preferences_xml::isStorableExactly(key))
+        return {};
     pKeyVariable.set("key", key.c_str());
     // A document without our root is not ours to interpret: its keys read as absent, and
     // only what this run wrote is found.
@@ -288,15 +283,28 @@ void cQZpreferencesManager::booleanValue(const std::string& key, bool value)
 
 void cQZpreferencesManager::writeText(const std::string& key, const std::string& text)
 {
+    // A key names a setting, so an approximation would name another one: it is refused.
+    if (!preferences_xml::isStorableExactly(key)) {
+        show("Key cannot be stored in XML in cQZpreferencesManager/writeText.");
+        return;
+    }
+    const std::string stored = preferences_xml::storableText(text);
     if (pugi::xml_node existing = getTextNode(key)) {
-        existing.set_value(text.c_str());
+        if (existing.type() == pugi::node_cdata) {
+            // CDATA cannot carry a carriage return; plain text written with &#13; can.
+            pugi::xml_node element = existing.parent();
+            pugi::xml_node replacement = element.insert_child_before(pugi::node_pcdata, existing);
+            element.remove_child(existing);
+            existing = replacement;
+        }
+        existing.set_value(stored.c_str());
         return;
     }
     // On a null parent every call below is a harmless no-op, so a write never fails.
     pugi::xml_node parent = pRoot ? pRoot : pDetachedRoot;
     pugi::xml_node element = parent.append_child("value");
     element.append_attribute("key").set_value(key.c_str());
-    element.append_child(pugi::node_pcdata).set_value(text.c_str());
+    element.append_child(pugi::node_pcdata).set_value(stored.c_str());
 }
 
 void cQZpreferencesManager::show(const std::string& message) const
