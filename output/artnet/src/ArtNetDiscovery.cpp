@@ -71,6 +71,9 @@ void cQZArtNetSocket_monoport::sendPoll()
         diagnostic("SendPoll: cQZArtNetSocket couldn't connect.");
         return;
     }
+    // Every datagram from the Art-Net port is checked against our own addresses; they are
+    // read again here, once a poll, instead of once a datagram.
+    pEndpoint.refreshOwnAddresses();
     pEndpoint.send(pConfig.broadcastAddress, pConfig.port, pArtNetHeaderPoll);
 }
 

@@ -101,6 +101,20 @@ TEST_F(ArtNetReceive, OwnBroadcastsAreNotProcessed)
     EXPECT_EQ(endpoint.sent().size(), 1u);
 }
 
+TEST_F(ArtNetReceive, OwnAddressesAreReadAgainAtEveryPollAndNotPerDatagram)
+{
+    const int atConnect = endpoint.ownAddressRefreshes();
+    EXPECT_EQ(atConnect, 1) << "the poll at connect reads them";
+    for (int i = 0; i < 50; ++i)
+        endpoint.inject("2.0.0.10", 6454, makePollReply(outputNode(10)));
+    EXPECT_EQ(endpoint.ownAddressRefreshes(), atConnect);
+
+    clock.advanceMs(2000);
+    clock.advanceMs(2000);
+    EXPECT_EQ(polls().size(), 2u);
+    EXPECT_EQ(endpoint.ownAddressRefreshes(), atConnect + 2);
+}
+
 TEST_F(ArtNetReceive, OwnerCanTakeAPacketBeforeItIsHandled)
 {
     std::vector<std::pair<opCode, std::size_t>> offered;

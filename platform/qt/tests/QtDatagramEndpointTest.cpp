@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace quendal {
@@ -75,6 +76,35 @@ TEST(QtDatagramEndpoint, OwnAddressesAreThoseOfThisMachineOnly)
     EXPECT_FALSE(endpoint.isOwnAddress("192.0.2.1"));
     EXPECT_FALSE(endpoint.isOwnAddress(""));
     EXPECT_FALSE(endpoint.isOwnAddress("not an address"));
+}
+
+// Listing the interfaces costs several system calls; per datagram from the Art-Net port
+// that was most of the cost of receiving it.
+TEST(QtDatagramEndpoint, OwnAddressesAreListedAtBindAndRefreshOnly)
+{
+    int listings = 0;
+    std::vector<std::string> interfaces = {"127.0.0.1", "192.0.2.7"};
+    QtDatagramEndpoint endpoint([&] {
+        ++listings;
+        return interfaces;
+    });
+    ASSERT_TRUE(endpoint.bind("127.0.0.1", freeLoopbackPort()));
+    EXPECT_EQ(listings, 1);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_TRUE(endpoint.isOwnAddress("192.0.2.7"));
+        EXPECT_FALSE(endpoint.isOwnAddress("192.0.2.8"));
+    }
+    EXPECT_EQ(listings, 1);
+
+    interfaces = {"127.0.0.1", "192.0.2.8"}; // the lease changed
+    EXPECT_TRUE(endpoint.isOwnAddress("192.0.2.7")) << "until the next refresh";
+    endpoint.refreshOwnAddresses();
+    EXPECT_FALSE(endpoint.isOwnAddress("192.0.2.7"));
+    EXPECT_TRUE(endpoint.isOwnAddress("192.0.2.8"));
+    EXPECT_EQ(listings, 2);
+
+    ASSERT_TRUE(endpoint.bind("127.0.0.1", freeLoopbackPort()));
+    EXPECT_EQ(listings, 3);
 }
 
 TEST(QtDatagramEndpoint, AddressesThatAreNotDottedIPv4AreReportedNotUsed)

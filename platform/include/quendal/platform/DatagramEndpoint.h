@@ -37,7 +37,12 @@ public:
     // The address peers know this machine by, dotted; empty while unbound.
     virtual std::string localAddress() const = 0;
     // Whether a sender address belongs to this machine (used to drop our own broadcasts).
+    // It is asked for every datagram, so an endpoint may answer from the addresses it read
+    // at bind or at the last refreshOwnAddresses.
     virtual bool isOwnAddress(const std::string& address) const = 0;
+    // Reads the machine's own addresses again, so that one that came or went since the
+    // bind counts; the Art-Net socket calls this at every poll.
+    virtual void refreshOwnAddresses() {}
 
     // Returns false when the datagram was not sent: a failed send is reported through the
     // error handler; a send while unbound is simply dropped, as the outputs expect.
