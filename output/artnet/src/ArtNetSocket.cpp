@@ -127,6 +127,15 @@ std::string cQZArtNetSocket_monoport::nodeLongName(std::int64_t index) const
     return codec::replyLongName(pNode[static_cast<std::size_t>(index)]);
 }
 
+std::size_t cQZArtNetSocket_monoport::storedNodeReplyBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& node : pNode) {
+        bytes += node.capacity();
+    }
+    return bytes;
+}
+
 DMXdestinationType cQZArtNetSocket_monoport::DMXdestination(std::int64_t index) const
 {
     if (!isValidDestinationIndex(index)) {

@@ -92,6 +92,8 @@ public:
     std::string nodeIPaddress(std::int64_t index) const;
     std::string nodeShortName(std::int64_t index) const;
     std::string nodeLongName(std::int64_t index) const;
+    // Bytes held for the stored replies of all known nodes, at most kStoredPollReplySize each.
+    std::size_t storedNodeReplyBytes() const;
     std::int64_t DMXdestinationCount() const { return static_cast<std::int64_t>(pDMXdestination.size()); }
     DMXdestinationType DMXdestination(std::int64_t index) const;
     std::string DMXdestinationIPaddress() const;
