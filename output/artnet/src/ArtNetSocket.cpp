@@ -50,6 +50,7 @@ bool cQZArtNetSocket_monoport::connect()
         // socket would only fail every two seconds, so the cycle is not started.
         return false;
     }
+    pReceiveBufferBytes = pEndpoint.requestReceiveBufferSize(pConfig.receiveBufferBytes);
     if (pEndpoint.localPort() != pConfig.port) {
         diagnostic("Constructor: cQZArtNetSocket has bound to the wrong port, or not bound at all.");
     }

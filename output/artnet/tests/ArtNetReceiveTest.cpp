@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JunkCase{"DmxFromNode", Bytes{'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x50, 0, 14}}),
     [](const ::testing::TestParamInfo<JunkCase>& param) { return std::string(param.param.name); });
 
-TEST_F(ArtNetReceive, OversizedReplyIsKeptWhole)
+TEST_F(ArtNetReceive, OversizedReplyIsAccepted)
 {
     endpoint.inject("2.0.0.12", 6454, oversizedReply());
 
@@ -281,6 +281,17 @@ TEST_F(ArtNetSocketTest, ConnectBindsPollsAndRepeatsEveryTwoSeconds)
     EXPECT_EQ(polls().size(), 2u);
     clock.advanceMs(4000);
     EXPECT_EQ(polls().size(), 4u);
+}
+
+TEST_F(ArtNetSocketTest, ConnectAsksForAReceiveBufferThatHoldsABurstOfReplies)
+{
+    EXPECT_EQ(socket.receiveBufferBytes(), 0);
+    endpoint.limitReceiveBuffer(425984); // what Linux grants under its usual cap
+
+    ASSERT_TRUE(socket.connect());
+
+    EXPECT_EQ(endpoint.requestedReceiveBufferBytes(), 2 * 1024 * 1024);
+    EXPECT_EQ(socket.receiveBufferBytes(), 425984);
 }
 
 TEST_F(ArtNetSocketTest, BindFailureIsReportedAndLeavesTheSocketIdle)

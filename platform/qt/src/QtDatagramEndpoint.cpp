@@ -4,8 +4,10 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QUdpSocket>
+#include <QVariant>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace quendal {
@@ -168,6 +170,16 @@ bool QtDatagramEndpoint::send(const std::string& address, std::uint16_t port,
         return false;
     }
     return true;
+}
+
+std::int64_t QtDatagramEndpoint::requestReceiveBufferSize(std::int64_t bytes)
+{
+    if (!isBound()) {
+        return 0;
+    }
+    const auto capped = static_cast<int>(std::min<std::int64_t>(bytes, std::numeric_limits<int>::max()));
+    socket_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, capped);
+    return socket_->socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toLongLong();
 }
 
 bool QtDatagramEndpoint::hasPendingDatagram() const

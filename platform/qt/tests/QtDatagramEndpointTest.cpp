@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,22 @@ TEST(QtDatagramEndpoint, OwnAddressesAreListedAtBindAndRefreshOnly)
 
     ASSERT_TRUE(endpoint.bind("127.0.0.1", freeLoopbackPort()));
     EXPECT_EQ(listings, 3);
+}
+
+TEST(QtDatagramEndpoint, ReceiveBufferGrowsBeyondTheSystemDefaultWhenAsked)
+{
+    QUdpSocket plain;
+    ASSERT_TRUE(plain.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const qlonglong systemDefault = plain.socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toLongLong();
+    QtDatagramEndpoint endpoint;
+    EXPECT_EQ(endpoint.requestReceiveBufferSize(2 * 1024 * 1024), 0) << "nothing to grow while unbound";
+    ASSERT_TRUE(endpoint.bind("127.0.0.1", 0));
+
+    const std::int64_t granted = endpoint.requestReceiveBufferSize(2 * 1024 * 1024);
+
+    ::testing::Test::RecordProperty("receive_buffer_default", std::to_string(systemDefault));
+    ::testing::Test::RecordProperty("receive_buffer_granted", std::to_string(granted));
+    EXPECT_GT(granted, systemDefault);
 }
 
 TEST(QtDatagramEndpoint, AddressesThatAreNotDottedIPv4AreReportedNotUsed)

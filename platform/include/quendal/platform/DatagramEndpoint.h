@@ -48,6 +48,15 @@ public:
     // error handler; a send while unbound is simply dropped, as the outputs expect.
     virtual bool send(const std::string& address, std::uint16_t port,
                       std::span<const std::uint8_t> data) = 0;
+    // Asks for a receive buffer of about `bytes` for the bound socket, so that a burst of
+    // datagrams can wait while the UI thread is busy. Answers the size the system reports
+    // granting (it may cap the request; Linux reports twice what it was asked, for its
+    // bookkeeping), or 0 when unbound or unknown.
+    virtual std::int64_t requestReceiveBufferSize(std::int64_t bytes)
+    {
+        static_cast<void>(bytes);
+        return 0;
+    }
     virtual bool hasPendingDatagram() const = 0;
     virtual std::optional<Datagram> readDatagram() = 0;
 

@@ -53,6 +53,8 @@ public:
     // QUdpSocket would otherwise bind itself to a random port and send from there.
     bool send(const std::string& address, std::uint16_t port,
               std::span<const std::uint8_t> data) override;
+    // Through QAbstractSocket::ReceiveBufferSizeSocketOption, read back after setting it.
+    std::int64_t requestReceiveBufferSize(std::int64_t bytes) override;
     bool hasPendingDatagram() const override;
     std::optional<Datagram> readDatagram() override;
 
