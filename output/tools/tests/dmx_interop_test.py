@@ -55,6 +55,8 @@ OTHER_OLA_PLUGINS = (
 LANBOX_PORT = 47770
 # One poll of a large rig: this many nodes answer at once, from addresses 2.0.1.1 up.
 BURST_NODES = 200
+# Routed nowhere inside the namespaces, so a poll sent there cannot go out.
+UNREACHABLE_BROADCAST = "10.255.255.255"
 DISCOVER_HEADER = "IP Address\tName\tO/P\tNet\tSubnet\tUniverse"
 
 CLONE_NEWNET = 0x40000000
@@ -349,6 +351,13 @@ def test_reply_burst(rig, tool):
           f"{memory.get('rb')} bytes, {memory.get('d')} dropped")
 
 
+def test_discover_network_failure(rig, tool):
+    result = rig.quendal_dmx(tool, "artnet-discover", "--seconds", "1", "--broadcast", UNREACHABLE_BROADCAST)
+    check(result.returncode == 1 and "Runtime exception" in result.stderr,
+          f"a poll that cannot be sent should exit 1 with the socket's message, got "
+          f"{result.returncode} {result.stderr!r}")
+
+
 def test_artnet_send(rig, tool):
     driven_universe = PATCHES[DRIVEN_PORT]
     dark_universe = next(u for p, u in PATCHES.items() if p != DRIVEN_PORT)
@@ -452,6 +461,7 @@ def main():
             return SKIP
         # Before olad starts, so that nothing else in the node namespace holds the Art-Net port.
         test_reply_burst(rig, tool)
+        test_discover_network_failure(rig, tool)
         rig.start_olad()
         device = wait_for("olad's Art-Net device", lambda: ola_ports(rig), 10, 0.2)[0]
         for port, universe in PATCHES.items():
