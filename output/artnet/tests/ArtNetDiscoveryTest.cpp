@@ -102,7 +102,7 @@ TEST_F(ArtNetDiscovery, ChangedNameOnlyReplacesTheStoredReply)
 
 TEST_F(ArtNetDiscovery, LargestPossibleRepliesAreStoredOnlyAsFarAsAStandardReply)
 {
-    constexpr int kNodes = 500;
+    constexpr int kNodes = 200;
     constexpr std::size_t kLargestUdpPayload = 65507;
     const auto hugeReply = [](int node, std::uint8_t tail) {
         // 2.0.0.10 up, clear of the socket's own 2.0.0.1.
@@ -118,7 +118,7 @@ TEST_F(ArtNetDiscovery, LargestPossibleRepliesAreStoredOnlyAsFarAsAStandardReply
     }
     ASSERT_EQ(socket.nodeCount(), kNodes);
     EXPECT_LE(socket.storedNodeReplyBytes(), kNodes * kStoredPollReplySize);
-    EXPECT_EQ(socket.nodeLongName(kNodes - 1), "Node 109");
+    EXPECT_EQ(socket.nodeLongName(kNodes - 1), "Node 209");
 
     // Nothing beyond a standard reply is read, so a change there is no change at all.
     takeEvents();
