@@ -1,5 +1,6 @@
 #include "quendal/testing/FakeDatagramEndpoint.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quendal::testing {
@@ -46,6 +47,15 @@ bool FakeDatagramEndpoint::send(const std::string& address, std::uint16_t port,
     }
     sent_.push_back(SentDatagram{address, port, std::vector<std::uint8_t>(data.begin(), data.end())});
     return true;
+}
+
+std::int64_t FakeDatagramEndpoint::requestReceiveBufferSize(std::int64_t bytes)
+{
+    if (!bound_) {
+        return 0;
+    }
+    requestedReceiveBuffer_ = bytes;
+    return std::min(bytes, receiveBufferLimit_);
 }
 
 std::optional<Datagram> FakeDatagramEndpoint::readDatagram()

@@ -1,6 +1,9 @@
 #include "quendal/app/cQZpreferencesManager.h"
 
-#include <cerrno>
+#include "PreferencesFileOperations.h"
+#include "PreferencesXmlText.h"
+#include "PreferencesXmlWriter.h"
+
 #include <charconv>
 #include <cstring>
 #include <exception>
@@ -9,9 +12,6 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quendal {
 namespace {
@@ -22,15 +22,6 @@ namespace fs = std::filesystem;
 // file loses none of them when it is written back. Whitespace is kept only where it is an
 // element's whole content, so a value of spaces survives but indentation does not.
 constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata_single;
-
-class StringWriter final : public pugi::xml_writer {
-public:
-    void write(const void* data, std::size_t size) override
-    {
-        text.append(static_cast<const char*>(data), size);
-    }
-    std::string text;
-};
 
 bool isAsciiSpace(char c)
 {
@@ -118,62 +109,6 @@ std::int64_t integerFromText(std::string_view text)
                               : static_cast<std::int64_t>(magnitude);
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Replaces `file` with `text` so that at every moment the file on disk is either the old
-// version or the complete new one: the text is made durable in a temporary file beside it
-// and then renamed over it.
-bool replaceFile(const fs::path& file, const std::string& text)
-{
-    std::error_code error;
-    fs::path target = file;
-    // Write through a link (a settings file kept in a dotfiles repository) instead of
-    // replacing the link with a plain file.
-    if (fs::is_symlink(file, error)) {
-        fs::path resolved = fs::canonical(file, error);
-        if (!error)
-            target = std::move(resolved);
-    }
-    const fs::path folder = target.parent_path();
-    fs::create_directories(folder, error);
-    if (error)
-        return false;
-
-    const fs::path temporary = fs::path(target).concat(".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself is durable only once the folder is synced; the file is complete
-    // either way, so a failure here is not worth reporting.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
-}
-
 pugi::xpath_variable_set keyVariableSet()
 {
     pugi::xpath_variable_set variables;
@@ -232,6 +167,7 @@ void cQZpreferencesManager::load()
     if (!error)
         result = pXMLdata.load_file(file.c_str(), kParseOptions);
     if (!error && result) {
+        preferences_xml::makeStorable(pXMLdata);
         pRoot = pXMLdata.select_node("/prefs").node();
         if (!pRoot) {
             show("No root element in cQZpreferencesManager/constructor.");
@@ -245,17 +181,16 @@ void cQZpreferencesManager::load()
 
     if (!error && result.status >= pugi::status_unrecognized_tag) {
         // Writing a fresh document over a damaged file would destroy whatever the user
-        // could still rescue from it, so it is moved aside first.
-        const fs::path corrupt = fs::path(file).concat(".corrupt");
-        fs::rename(file, corrupt, error);
-        if (error) {
+        // could still rescue from it, so it is moved aside first, beside any earlier copy.
+        const preferences_files::RescueCopy corrupt = preferences_files::moveToRescueCopy(file, kRescueCopyLimit);
+        if (!corrupt.moved) {
             show("Preferences file \"" + file.string()
-                 + "\" is not well-formed XML and could not be moved to \"" + corrupt.string()
+                 + "\" is not well-formed XML and could not be moved to \"" + corrupt.path.string()
                  + "\" in cQZpreferencesManager/constructor.");
             pKeepFileAsIs = true;
         } else {
             show("Preferences file \"" + file.string() + "\" is not well-formed XML; it was moved to \""
-                 + corrupt.string() + "\" in cQZpreferencesManager/constructor.");
+                 + corrupt.path.string() + "\" in cQZpreferencesManager/constructor.");
         }
         startEmptyDocument();
         return;
@@ -281,14 +216,15 @@ void cQZpreferencesManager::save()
     }
     if (pKeepFileAsIs)
         return;
-    StringWriter writer;
-    pXMLdata.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    if (!replaceFile(*pPrefsFile, writer.text))
+    if (!preferences_files::replaceFile(*pPrefsFile, preferences_xml::serialiseDocument(pXMLdata)))
         show("Exception in cQZpreferencesManager.save");
 }
 
 pugi::xml_node cQZpreferencesManager::findValueElement(const std::string& key) const
 {
+    // No such key can be in the file; and the query would see a key with a NUL only up to it.
+    if (!preferences_xml::isStorableExactly(key))
+        return {};
     pKeyVariable.set("key", key.c_str());
     // A document without our root is not ours to interpret: its keys read as absent, and
     // only what this run wrote is found.
@@ -347,15 +283,28 @@ void cQZpreferencesManager::booleanValue(const std::string& key, bool value)
 
 void cQZpreferencesManager::writeText(const std::string& key, const std::string& text)
 {
+    // A key names a setting, so an approximation would name another one: it is refused.
+    if (!preferences_xml::isStorableExactly(key)) {
+        show("Key cannot be stored in XML in cQZpreferencesManager/writeText.");
+        return;
+    }
+    const std::string stored = preferences_xml::storableText(text);
     if (pugi::xml_node existing = getTextNode(key)) {
-        existing.set_value(text.c_str());
+        if (existing.type() == pugi::node_cdata) {
+            // CDATA cannot carry a carriage return; plain text written with &#13; can.
+            pugi::xml_node element = existing.parent();
+            pugi::xml_node replacement = element.insert_child_before(pugi::node_pcdata, existing);
+            element.remove_child(existing);
+            existing = replacement;
+        }
+        existing.set_value(stored.c_str());
         return;
     }
     // On a null parent every call below is a harmless no-op, so a write never fails.
     pugi::xml_node parent = pRoot ? pRoot : pDetachedRoot;
     pugi::xml_node element = parent.append_child("value");
     element.append_attribute("key").set_value(key.c_str());
-    element.append_child(pugi::node_pcdata).set_value(text.c_str());
+    element.append_child(pugi::node_pcdata).set_value(stored.c_str());
 }
 
 void cQZpreferencesManager::show(const std::string& message) const

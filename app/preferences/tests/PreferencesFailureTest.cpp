@@ -1,5 +1,9 @@
 #include "PreferencesFixture.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace quendal::preferences_test {
 namespace {
 
@@ -9,6 +13,30 @@ bool mentions(const std::string& message, const fs::path& path)
 {
     return message.find('"' + path.string() + '"') != std::string::npos;
 }
+
+// Caps the size of any file this process writes, for one test; writing past it fails with
+// EFBIG instead of raising the signal that would end the test.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int);
+};
 
 struct DamagedFile {
     const char* name;
@@ -50,44 +78,70 @@ TEST_F(PreferencesFailure, DamagedFileIsMovedAsideAndTheStoreStartsAfresh)
     }
 }
 
+TEST_F(PreferencesFailure, EveryRescueCopyIsKeptAndTheMessageNamesTheOneUsed)
+{
+    const std::vector<std::string> damaged = {"<prefs><value key=\"artnet.net\">1",
+                                              "<prefs><value key=\"artnet.net\">2",
+                                              "<prefs><value key=\"artnet.net\">3"};
+    const std::vector<fs::path> copies = {fs::path(file()).concat(".corrupt"),
+                                          fs::path(file()).concat(".corrupt.1"),
+                                          fs::path(file()).concat(".corrupt.2")};
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE(copies[i].filename().string());
+        messages.clear();
+        writeFile(file(), damaged[i]);
+        openStore().reset();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(mentions(messages[0], copies[i])) << messages[0];
+    }
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+        EXPECT_EQ(readFile(copies[i]), damaged[i]) << copies[i];
+}
+
 TEST_F(PreferencesFailure, DamagedFileThatCannotBeMovedAsideIsLeftUntouched)
 {
     const std::string damaged = "<prefs><value key=\"artnet.net\">3";
     writeFile(file(), damaged);
-    const fs::path corrupt = fs::path(file()).concat(".corrupt");
-    fs::create_directories(corrupt / "occupied");
+    // Every name a rescue copy may take is in use, and none of them may be replaced.
+    fs::path last;
+    for (int number = 0; number < cQZpreferencesManager::kRescueCopyLimit; ++number) {
+        last = fs::path(file()).concat(number == 0 ? ".corrupt" : ".corrupt." + std::to_string(number));
+        fs::create_symlink("occupied", last);
+    }
 
     auto store = openStore();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(mentions(messages[0], file())) << messages[0];
-    EXPECT_TRUE(mentions(messages[0], corrupt)) << messages[0];
+    EXPECT_TRUE(mentions(messages[0], last)) << messages[0];
     store->integerValue("artnet.net", 4);
     EXPECT_EQ(store->integerValue("artnet.net"), 4);
     store.reset();
 
     EXPECT_EQ(readFile(file()), damaged);
+    EXPECT_EQ(fs::read_symlink(last), "occupied");
 }
 
 TEST_F(PreferencesFailure, FailedWriteIsReportedAndLeavesThePreviousFileWhole)
 {
     const std::string previous = "<prefs version=\"1.0\"><value key=\"artnet.net\">3</value></prefs>";
     writeFile(file(), previous);
-    // A folder where the new text would be staged makes the write fail even for root.
-    const fs::path blocker = fs::path(file()).concat(".tmp");
-    fs::create_directories(blocker / "occupied");
 
     auto store = openStore();
     store->integerValue("artnet.net", 4);
-    store->save();
+    {
+        // Too small for the new text: the write fails part-way, even for root.
+        const ScopedFileSizeLimit limit(16);
+        store->save();
+    }
     EXPECT_EQ(messages, std::vector<std::string>{kSaveFailed});
     EXPECT_EQ(readFile(file()), previous);
+    EXPECT_EQ(folderEntries(), std::vector<fs::path>{file()}) << "no temporary file is left behind";
 
-    fs::remove_all(blocker);
     messages.clear();
     store->save();
     EXPECT_TRUE(messages.empty());
     EXPECT_STREQ(parseSavedFile().document_element().child("value").text().get(), "4");
-    EXPECT_FALSE(fs::exists(blocker)) << "no staging file is left behind";
+    EXPECT_EQ(folderEntries(), std::vector<fs::path>{file()});
 }
 
 TEST_F(PreferencesFailure, FolderThatIsAFileIsReportedAtExitAndTheFileKept)

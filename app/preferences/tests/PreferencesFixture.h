@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,16 @@ protected:
         const pugi::xml_parse_result result = document.load_file(file().c_str());
         EXPECT_TRUE(result) << result.description() << " in:\n" << readFile(file());
         return document;
+    }
+
+    // Everything in the settings folder, sorted, to show what a save left behind.
+    std::vector<fs::path> folderEntries() const
+    {
+        std::vector<fs::path> entries;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            entries.push_back(entry.path());
+        std::sort(entries.begin(), entries.end());
+        return entries;
     }
 
     TemporaryFolder folder;

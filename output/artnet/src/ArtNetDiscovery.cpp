@@ -71,6 +71,9 @@ void cQZArtNetSocket_monoport::sendPoll()
         diagnostic("SendPoll: cQZArtNetSocket couldn't connect.");
         return;
     }
+    // Every datagram from the Art-Net port is checked against our own addresses; they are
+    // read again here, once a poll, instead of once a datagram.
+    pEndpoint.refreshOwnAddresses();
     pEndpoint.send(pConfig.broadcastAddress, pConfig.port, pArtNetHeaderPoll);
 }
 
@@ -125,7 +128,8 @@ void cQZArtNetSocket_monoport::processPollReplyPacket(std::span<const std::uint8
     if (data.size() < kMinimumPollReplySize - kPollReplyBufferOffset) {
         return;
     }
-    std::vector<std::uint8_t> buffer(data.begin(), data.end());
+    const std::span<const std::uint8_t> kept = data.first(std::min(data.size(), kStoredPollReplySize));
+    std::vector<std::uint8_t> buffer(kept.begin(), kept.end());
     const std::uint32_t address = codec::replyIPaddress(buffer);
     pNodeTimeLastReplied[address] = pWallClock.nowSeconds();
 

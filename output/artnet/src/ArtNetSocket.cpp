@@ -50,6 +50,7 @@ bool cQZArtNetSocket_monoport::connect()
         // socket would only fail every two seconds, so the cycle is not started.
         return false;
     }
+    pReceiveBufferBytes = pEndpoint.requestReceiveBufferSize(pConfig.receiveBufferBytes);
     if (pEndpoint.localPort() != pConfig.port) {
         diagnostic("Constructor: cQZArtNetSocket has bound to the wrong port, or not bound at all.");
     }
@@ -125,6 +126,15 @@ std::string cQZArtNetSocket_monoport::nodeLongName(std::int64_t index) const
         return "Error";
     }
     return codec::replyLongName(pNode[static_cast<std::size_t>(index)]);
+}
+
+std::size_t cQZArtNetSocket_monoport::storedNodeReplyBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& node : pNode) {
+        bytes += node.capacity();
+    }
+    return bytes;
 }
 
 DMXdestinationType cQZArtNetSocket_monoport::DMXdestination(std::int64_t index) const

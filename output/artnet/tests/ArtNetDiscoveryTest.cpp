@@ -9,6 +9,8 @@ namespace {
 using quendal::testing::PrintTo;
 
 using testsupport::ArtNetSocketTest;
+using testsupport::Bytes;
+using testsupport::makePollReply;
 using testsupport::NodeReply;
 using testsupport::outputNode;
 using Events = std::vector<std::string>;
@@ -96,6 +98,33 @@ TEST_F(ArtNetDiscovery, ChangedNameOnlyReplacesTheStoredReply)
     EXPECT_EQ(takeEvents(), (Events{"nodesChange"}));
     EXPECT_EQ(socket.nodeLongName(0), "Renamed");
     EXPECT_EQ(socket.DMXdestination(0).nodeName, "Node 10"); // kept from first sight
+}
+
+TEST_F(ArtNetDiscovery, LargestPossibleRepliesAreStoredOnlyAsFarAsAStandardReply)
+{
+    constexpr int kNodes = 200;
+    constexpr std::size_t kLargestUdpPayload = 65507;
+    const auto hugeReply = [](int node, std::uint8_t tail) {
+        // 2.0.0.10 up, clear of the socket's own 2.0.0.1.
+        NodeReply reply = outputNode(static_cast<std::uint8_t>(10 + node % 200));
+        reply.ip[2] = static_cast<std::uint8_t>(node / 200);
+        Bytes packet = makePollReply(reply);
+        packet.resize(kLargestUdpPayload, tail);
+        return std::pair{reply.address(), packet};
+    };
+    for (int node = 0; node < kNodes; ++node) {
+        auto [address, packet] = hugeReply(node, 0xAA);
+        endpoint.inject(address, 6454, std::move(packet));
+    }
+    ASSERT_EQ(socket.nodeCount(), kNodes);
+    EXPECT_LE(socket.storedNodeReplyBytes(), kNodes * kStoredPollReplySize);
+    EXPECT_EQ(socket.nodeLongName(kNodes - 1), "Node 209");
+
+    // Nothing beyond a standard reply is read, so a change there is no change at all.
+    takeEvents();
+    auto [address, packet] = hugeReply(0, 0x55);
+    endpoint.inject(address, 6454, std::move(packet));
+    EXPECT_TRUE(takeEvents().empty());
 }
 
 TEST_F(ArtNetDiscovery, PortThatBecomesAnOutputWaitsUntilTheNodeIsSeenAgain)

@@ -101,6 +101,20 @@ TEST_F(ArtNetReceive, OwnBroadcastsAreNotProcessed)
     EXPECT_EQ(endpoint.sent().size(), 1u);
 }
 
+TEST_F(ArtNetReceive, OwnAddressesAreReadAgainAtEveryPollAndNotPerDatagram)
+{
+    const int atConnect = endpoint.ownAddressRefreshes();
+    EXPECT_EQ(atConnect, 1) << "the poll at connect reads them";
+    for (int i = 0; i < 50; ++i)
+        endpoint.inject("2.0.0.10", 6454, makePollReply(outputNode(10)));
+    EXPECT_EQ(endpoint.ownAddressRefreshes(), atConnect);
+
+    clock.advanceMs(2000);
+    clock.advanceMs(2000);
+    EXPECT_EQ(polls().size(), 2u);
+    EXPECT_EQ(endpoint.ownAddressRefreshes(), atConnect + 2);
+}
+
 TEST_F(ArtNetReceive, OwnerCanTakeAPacketBeforeItIsHandled)
 {
     std::vector<std::pair<opCode, std::size_t>> offered;
@@ -231,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JunkCase{"DmxFromNode", Bytes{'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x50, 0, 14}}),
     [](const ::testing::TestParamInfo<JunkCase>& param) { return std::string(param.param.name); });
 
-TEST_F(ArtNetReceive, OversizedReplyIsKeptWhole)
+TEST_F(ArtNetReceive, OversizedReplyIsAccepted)
 {
     endpoint.inject("2.0.0.12", 6454, oversizedReply());
 
@@ -267,6 +281,17 @@ TEST_F(ArtNetSocketTest, ConnectBindsPollsAndRepeatsEveryTwoSeconds)
     EXPECT_EQ(polls().size(), 2u);
     clock.advanceMs(4000);
     EXPECT_EQ(polls().size(), 4u);
+}
+
+TEST_F(ArtNetSocketTest, ConnectAsksForAReceiveBufferThatHoldsABurstOfReplies)
+{
+    EXPECT_EQ(socket.receiveBufferBytes(), 0);
+    endpoint.limitReceiveBuffer(425984); // what Linux grants under its usual cap
+
+    ASSERT_TRUE(socket.connect());
+
+    EXPECT_EQ(endpoint.requestedReceiveBufferBytes(), 2 * 1024 * 1024);
+    EXPECT_EQ(socket.receiveBufferBytes(), 425984);
 }
 
 TEST_F(ArtNetSocketTest, BindFailureIsReportedAndLeavesTheSocketIdle)

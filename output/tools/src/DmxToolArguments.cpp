@@ -1,5 +1,6 @@
 #include "quendal/tools/DmxToolArguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <system_error>
@@ -68,9 +69,11 @@ std::optional<DmxToolCommand> commandFor(std::string_view name)
 }
 
 // Plain decimal digits only: a sign, a space or a trailing letter is a typo, not a number.
+// Leading zeros are accepted, however many ("001" as a desk shows a channel): only the
+// digits after them count towards the length that no value in range can exceed.
 std::optional<long long> parseDigits(std::string_view text)
 {
-    if (text.empty() || text.size() > 12) {
+    if (text.empty()) {
         return std::nullopt;
     }
     for (const char c : text) {
@@ -78,9 +81,16 @@ std::optional<long long> parseDigits(std::string_view text)
             return std::nullopt;
         }
     }
+    const auto firstSignificant = text.find_first_not_of('0');
+    const std::string_view significant =
+        firstSignificant == std::string_view::npos ? text.substr(text.size() - 1) : text.substr(firstSignificant);
+    if (significant.size() > 12) {
+        return std::nullopt;
+    }
     long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) {
+    const auto [end, ec] =
+        std::from_chars(significant.data(), significant.data() + significant.size(), value);
+    if (ec != std::errc{} || end != significant.data() + significant.size()) {
         return std::nullopt;
     }
     return value;
@@ -208,6 +218,7 @@ DmxToolParseResult parseDmxToolArguments(const std::vector<std::string>& args)
     bool haveNet = false;
     bool haveSubnet = false;
     bool haveUniverse = false;
+    std::vector<OptionKind> optionsGiven;
 
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -219,6 +230,12 @@ DmxToolParseResult parseDmxToolArguments(const std::vector<std::string>& args)
                 return failure("unknown option '" + std::string(name) + "' for " +
                                std::string(commandName));
             }
+            // "--port 1 --port 2" is a slip in one of them; guessing which would send
+            // to the wrong place.
+            if (std::find(optionsGiven.begin(), optionsGiven.end(), *kind) != optionsGiven.end()) {
+                return failure("option " + std::string(name) + " given more than once");
+            }
+            optionsGiven.push_back(*kind);
             std::string_view value;
             if (equals != std::string_view::npos) {
                 value = arg.substr(equals + 1);

@@ -9,6 +9,10 @@ std::string printableName(std::string name)
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) {
             c = ' ';
+        } else if (byte >= 0x80) {
+            // 0x9B starts a control sequence on an 8-bit terminal, and a node's bytes
+            // need not be UTF-8 at all: nothing beyond ASCII reaches the terminal.
+            c = '?';
         }
     }
     return name;

@@ -48,13 +48,23 @@ struct QtRuntime {
 int artnetDiscover(QCoreApplication& app, const DmxToolOptions& options)
 {
     QtRuntime runtime;
+    int errors = 0;
     cQZArtNetSocketEvents events;
-    events.QZerror = [](const std::string& message, std::int64_t) { printError(message); };
+    events.QZerror = [&errors](const std::string& message, std::int64_t) {
+        ++errors;
+        printError(message);
+    };
     ArtNetSocketConfig config;
     config.broadcastAddress = options.broadcastAddress;
     cQZArtNetSocket_monoport socket(runtime.endpoint, runtime.timers, runtime.monotonicClock,
                                     runtime.wallClock, config, events);
     if (!socket.connect()) {
+        return kExitFailure;
+    }
+    if (errors != 0) {
+        // The first poll could not be sent, so nothing can answer it: an empty list would
+        // only look like a rig without nodes.
+        socket.disconnect();
         return kExitFailure;
     }
     QTimer::singleShot(options.seconds * 1000, &app, [&app] { app.quit(); });
@@ -65,7 +75,8 @@ int artnetDiscover(QCoreApplication& app, const DmxToolOptions& options)
         std::cout << quendal::tools::destinationLine(socket.DMXdestination(i)) << '\n';
     }
     socket.disconnect();
-    return kExitOk;
+    // A later poll that failed may have kept nodes from the list.
+    return errors == 0 ? kExitOk : kExitFailure;
 }
 
 int artnetSend(QCoreApplication& app, const DmxToolOptions& options)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -70,13 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
                       .subnet = 5,
                       .universe = 0,
                       .levels = {{24, 128}}}},
-        AcceptedCase{"LaterValueOfARepeatedOptionWins",
-                     {"artnet-send", "--net", "1", "--subnet", "2", "--universe", "3",
-                      "--net", "4", "1=1"},
+        AcceptedCase{"LeadingZerosCountForNothingHoweverMany",
+                     {"lanbox-send", "--port", "0004777", "0000000000001=1", "0512=0255",
+                      "000000000000000000024=000"},
+                     {.command = DmxToolCommand::lanboxSend,
+                      .lanboxPort = 4777,
+                      .levels = {{1, 1}, {512, 255}, {24, 0}}}},
+        AcceptedCase{"LeadingZerosInArtNetOptions",
+                     {"artnet-send", "--net", "00", "--subnet=05", "--universe", "015",
+                      "--seconds", "0001", "1=1"},
                      {.command = DmxToolCommand::artnetSend,
-                      .net = 4,
-                      .subnet = 2,
-                      .universe = 3,
+                      .seconds = 1,
+                      .net = 0,
+                      .subnet = 5,
+                      .universe = 15,
                       .levels = {{1, 1}}}},
         AcceptedCase{"LanBoxUsesTheProductionDefaults",
                      {"lanbox-send", "5=200"},
@@ -115,12 +123,19 @@ TEST_P(RejectedArguments, GiveOneLineNamingTheMistake)
     EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
 }
 
-const Args kPortAddress = {"--net", "0", "--subnet", "0", "--universe", "0"};
-
+// artnet-send with the tail, and port address 0:0:0 for each part the tail leaves out:
+// an option may be given once only.
 Args send(Args tail)
 {
     Args args{"artnet-send"};
-    args.insert(args.end(), kPortAddress.begin(), kPortAddress.end());
+    for (const std::string option : {"--net", "--subnet", "--universe"}) {
+        const bool inTail = std::any_of(tail.begin(), tail.end(), [&](const std::string& arg) {
+            return arg == option || arg.starts_with(option + "=");
+        });
+        if (!inTail) {
+            args.insert(args.end(), {option, "0"});
+        }
+    }
     args.insert(args.end(), tail.begin(), tail.end());
     return args;
 }
@@ -177,7 +192,20 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"LanBoxWithoutPairs", {"lanbox-send", "--port", "4777"},
                      "lanbox-send needs at least one CH=LEVEL pair"},
         RejectedCase{"PairGivenToDiscover", {"artnet-discover", "1=1"},
-                     "unexpected argument '1=1' for artnet-discover"}),
+                     "unexpected argument '1=1' for artnet-discover"},
+        RejectedCase{"RepeatedOption", {"lanbox-send", "--port", "1", "--port", "2", "1=1"},
+                     "option --port given more than once"},
+        RejectedCase{"RepeatedOptionWithTheSameValue",
+                     {"artnet-send", "--net", "0", "--subnet", "0", "--universe", "0", "--net",
+                      "0", "1=1"},
+                     "option --net given more than once"},
+        RejectedCase{"RepeatedOptionJoinedAndApart",
+                     {"artnet-discover", "--seconds=1", "--seconds", "2"},
+                     "option --seconds given more than once"},
+        RejectedCase{"LeadingZerosDoNotHideAnOutOfRangeChannel",
+                     {"lanbox-send", "0000000000513=1"}, "channel 513 is out of range 1-512"},
+        RejectedCase{"AllZeroChannel", {"lanbox-send", "0000000000000=1"},
+                     "channel 0 is out of range 1-512"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(DmxToolArguments, DottedIPv4AcceptsOnlyFourPlainOctets)

@@ -33,5 +33,17 @@ TEST(DmxToolOutput, ControlCharactersInTheNodeNameCannotSplitTheLine)
               "2.0.0.11 \"a b c d e\" output 0, Net 0, Sub-Net 0, Universe 0");
 }
 
+TEST(DmxToolOutput, BytesBeyondAsciiInTheNodeNameReachNoTerminal)
+{
+    artnet::DMXdestinationType destination;
+    destination.IPaddress = "2.0.0.12";
+    // 0x9B is CSI on an 8-bit terminal; the UTF-8 for "é" holds such bytes too.
+    destination.nodeName = "x\x9B" "2J\x80\xFF\xC3\xA9" "y";
+
+    EXPECT_EQ(destinationLine(destination), "2.0.0.12\tx?2J????y\t0\t0\t0\t0");
+    EXPECT_EQ(destinationSummary(destination),
+              "2.0.0.12 \"x?2J????y\" output 0, Net 0, Sub-Net 0, Universe 0");
+}
+
 } // namespace
 } // namespace quendal::tools

@@ -6,8 +6,9 @@ Usage: dmx_interop_test.py PATH/TO/quendal-dmx
 Two network namespaces joined by a veth pair stand in for the lighting network: the
 controller side (2.0.0.1/8) runs quendal-dmx, the node side (2.0.0.10/8) runs olad with
 only its Art-Net plugin. Neither namespace has a route anywhere else, so the Art-Net
-broadcasts and the LanBox datagrams cannot leave them. Exits 77 (skipped) only when
-namespaces cannot be created, for example without root.
+broadcasts and the LanBox datagrams cannot leave them. Before olad starts, the node side
+also stands in for a large rig whose 200 nodes answer one poll at once. Exits 77
+(skipped) only when namespaces cannot be created, for example without root.
 """
 
 import contextlib
@@ -18,6 +19,7 @@ import pwd
 import re
 import select
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -51,6 +53,10 @@ OTHER_OLA_PLUGINS = (
     "pathport renard sandnet shownet spi stageprofi uartdmx usbdmx usbserial").split()
 
 LANBOX_PORT = 47770
+# One poll of a large rig: this many nodes answer at once, from addresses 2.0.1.1 up.
+BURST_NODES = 200
+# Routed nowhere inside the namespaces, so a poll sent there cannot go out.
+UNREACHABLE_BROADCAST = "10.255.255.255"
 DISCOVER_HEADER = "IP Address\tName\tO/P\tNet\tSubnet\tUniverse"
 
 CLONE_NEWNET = 0x40000000
@@ -279,6 +285,79 @@ def test_discover(rig, tool, ports, announced):
                   f"port {output}: listed {net}:{subnet}:{universe}, OLA announces {configured}")
 
 
+def burst_reply(index):
+    """A standard 239-byte ArtPollReply of node 2.0.1.<index + 1> with one DMX output."""
+    packet = bytearray(239)
+    packet[0:8] = b"Art-Net\x00"
+    packet[8:10] = b"\x00\x21"                          # OpPollReply
+    packet[10:14] = bytes([2, 0, 1, index + 1])          # the node's IP address
+    packet[14:16] = ARTNET_PORT.to_bytes(2, "little")
+    name = f"Burst node {index + 1}".encode()
+    packet[44:44 + len(name)] = name                     # LongName
+    packet[174] = 0x80                                   # port 0 outputs DMX
+    packet[190] = index % 16                             # its Universe
+    return bytes(packet)
+
+
+def controller_socket_memory(rig):
+    """The receive buffer (rb) and drop count (d) of the controller's Art-Net socket, as ss
+    reports them; {} when ss shows nothing."""
+    text = run(["ip", "netns", "exec", rig.controller, "ss", "-uamn", f"sport = :{ARTNET_PORT}"]).stdout
+    found = re.search(r"skmem:\(([^)]*)\)", text)
+    if not found:
+        return {}
+    return {m.group(1): int(m.group(2)) for m in re.finditer(r"([a-z]+)(\d+)", found.group(1))}
+
+
+def test_reply_burst(rig, tool):
+    """Every node of a large rig answers one poll at once. quendal-dmx is stopped while the
+    replies arrive, as the desk's UI thread may be busy painting: its receive buffer alone
+    must hold the whole burst, and every node must then be listed."""
+    with inside(rig.node):
+        responder = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    with responder:
+        responder.bind(("0.0.0.0", ARTNET_PORT))
+        with inside(rig.controller):
+            discover = subprocess.Popen([tool, "artnet-discover", "--seconds", "2"], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+        try:
+            poller = None
+            deadline = time.monotonic() + 5
+            while poller is None:
+                remaining = deadline - time.monotonic()
+                check(remaining > 0 and select.select([responder], [], [], remaining)[0],
+                      "no ArtPoll from artnet-discover within 5 s")
+                data, sender = responder.recvfrom(2048)
+                if data[:10] == b"Art-Net\x00\x00\x20":
+                    poller = sender[0]
+            os.kill(discover.pid, signal.SIGSTOP)
+            try:
+                for index in range(BURST_NODES):
+                    responder.sendto(burst_reply(index), (poller, ARTNET_PORT))
+                memory = controller_socket_memory(rig)
+            finally:
+                os.kill(discover.pid, signal.SIGCONT)
+            out, err = discover.communicate(timeout=20)
+        finally:
+            if discover.poll() is None:
+                discover.kill()
+                discover.wait()
+    check(discover.returncode == 0, f"artnet-discover exited {discover.returncode}: {err.strip()}")
+    listed = {row[0] for row in parse_discover_lines(out)}
+    missing = [f"2.0.1.{i + 1}" for i in range(BURST_NODES) if f"2.0.1.{i + 1}" not in listed]
+    check(not missing, f"{len(missing)} of {BURST_NODES} nodes missing from the list (receive buffer "
+          f"{memory.get('rb')} bytes, {memory.get('d')} datagrams dropped), first {missing[:5]}")
+    print(f"reply burst: all {BURST_NODES} nodes listed; receive buffer granted "
+          f"{memory.get('rb')} bytes, {memory.get('d')} dropped")
+
+
+def test_discover_network_failure(rig, tool):
+    result = rig.quendal_dmx(tool, "artnet-discover", "--seconds", "1", "--broadcast", UNREACHABLE_BROADCAST)
+    check(result.returncode == 1 and "Runtime exception" in result.stderr,
+          f"a poll that cannot be sent should exit 1 with the socket's message, got "
+          f"{result.returncode} {result.stderr!r}")
+
+
 def test_artnet_send(rig, tool):
     driven_universe = PATCHES[DRIVEN_PORT]
     dark_universe = next(u for p, u in PATCHES.items() if p != DRIVEN_PORT)
@@ -380,6 +459,9 @@ def main():
         if unavailable:
             print(f"SKIP: cannot create network namespaces: {unavailable}")
             return SKIP
+        # Before olad starts, so that nothing else in the node namespace holds the Art-Net port.
+        test_reply_burst(rig, tool)
+        test_discover_network_failure(rig, tool)
         rig.start_olad()
         device = wait_for("olad's Art-Net device", lambda: ola_ports(rig), 10, 0.2)[0]
         for port, universe in PATCHES.items():

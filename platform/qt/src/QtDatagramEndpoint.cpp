@@ -4,8 +4,10 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QUdpSocket>
+#include <QVariant>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace quendal {
@@ -45,9 +47,28 @@ std::string firstExternalIPv4()
     return "127.0.0.1";
 }
 
+std::vector<std::string> interfaceAddresses()
+{
+    std::vector<std::string> addresses;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        bool isIPv4 = false;
+        const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+        if (isIPv4) {
+            addresses.push_back(QHostAddress(ipv4).toString().toStdString());
+        }
+    }
+    return addresses;
+}
+
 } // namespace
 
-QtDatagramEndpoint::QtDatagramEndpoint() : socket_(std::make_unique<QUdpSocket>())
+QtDatagramEndpoint::QtDatagramEndpoint() : QtDatagramEndpoint(interfaceAddresses)
+{
+}
+
+QtDatagramEndpoint::QtDatagramEndpoint(OwnAddressLister listOwnAddresses)
+    : socket_(std::make_unique<QUdpSocket>())
+    , listOwnAddresses_(std::move(listOwnAddresses))
 {
     QObject::connect(socket_.get(), &QUdpSocket::readyRead, [this] {
         DataAvailableHandler handler = onData_; // the handler may replace itself
@@ -84,6 +105,7 @@ bool QtDatagramEndpoint::bind(const std::string& address, std::uint16_t port)
         reportSocketErrorUnlessReported(reportsBefore);
         return false;
     }
+    refreshOwnAddresses();
     return true;
 }
 
@@ -116,13 +138,17 @@ std::string QtDatagramEndpoint::localAddress() const
 
 bool QtDatagramEndpoint::isOwnAddress(const std::string& address) const
 {
-    const std::optional<QHostAddress> host = parseIPv4(address);
-    if (!host) {
-        return false;
+    if (!ownAddresses_) {
+        ownAddresses_ = listOwnAddresses_();
     }
-    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
-    return std::any_of(own.begin(), own.end(),
-                       [&](const QHostAddress& candidate) { return candidate.isEqual(*host); });
+    // Sender addresses come from dotted() in the same form as the list, so plain text
+    // comparison is enough.
+    return std::find(ownAddresses_->begin(), ownAddresses_->end(), address) != ownAddresses_->end();
+}
+
+void QtDatagramEndpoint::refreshOwnAddresses()
+{
+    ownAddresses_ = listOwnAddresses_();
 }
 
 bool QtDatagramEndpoint::send(const std::string& address, std::uint16_t port,
@@ -144,6 +170,16 @@ bool QtDatagramEndpoint::send(const std::string& address, std::uint16_t port,
         return false;
     }
     return true;
+}
+
+std::int64_t QtDatagramEndpoint::requestReceiveBufferSize(std::int64_t bytes)
+{
+    if (!isBound()) {
+        return 0;
+    }
+    const auto capped = static_cast<int>(std::min<std::int64_t>(bytes, std::numeric_limits<int>::max()));
+    socket_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, capped);
+    return socket_->socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toLongLong();
 }
 
 bool QtDatagramEndpoint::hasPendingDatagram() const

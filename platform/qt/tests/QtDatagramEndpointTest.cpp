@@ -7,9 +7,11 @@
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace quendal {
@@ -75,6 +77,51 @@ TEST(QtDatagramEndpoint, OwnAddressesAreThoseOfThisMachineOnly)
     EXPECT_FALSE(endpoint.isOwnAddress("192.0.2.1"));
     EXPECT_FALSE(endpoint.isOwnAddress(""));
     EXPECT_FALSE(endpoint.isOwnAddress("not an address"));
+}
+
+// Listing the interfaces costs several system calls; per datagram from the Art-Net port
+// that was most of the cost of receiving it.
+TEST(QtDatagramEndpoint, OwnAddressesAreListedAtBindAndRefreshOnly)
+{
+    int listings = 0;
+    std::vector<std::string> interfaces = {"127.0.0.1", "192.0.2.7"};
+    QtDatagramEndpoint endpoint([&] {
+        ++listings;
+        return interfaces;
+    });
+    ASSERT_TRUE(endpoint.bind("127.0.0.1", freeLoopbackPort()));
+    EXPECT_EQ(listings, 1);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_TRUE(endpoint.isOwnAddress("192.0.2.7"));
+        EXPECT_FALSE(endpoint.isOwnAddress("192.0.2.8"));
+    }
+    EXPECT_EQ(listings, 1);
+
+    interfaces = {"127.0.0.1", "192.0.2.8"}; // the lease changed
+    EXPECT_TRUE(endpoint.isOwnAddress("192.0.2.7")) << "until the next refresh";
+    endpoint.refreshOwnAddresses();
+    EXPECT_FALSE(endpoint.isOwnAddress("192.0.2.7"));
+    EXPECT_TRUE(endpoint.isOwnAddress("192.0.2.8"));
+    EXPECT_EQ(listings, 2);
+
+    ASSERT_TRUE(endpoint.bind("127.0.0.1", freeLoopbackPort()));
+    EXPECT_EQ(listings, 3);
+}
+
+TEST(QtDatagramEndpoint, ReceiveBufferGrowsBeyondTheSystemDefaultWhenAsked)
+{
+    QUdpSocket plain;
+    ASSERT_TRUE(plain.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const qlonglong systemDefault = plain.socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toLongLong();
+    QtDatagramEndpoint endpoint;
+    EXPECT_EQ(endpoint.requestReceiveBufferSize(2 * 1024 * 1024), 0) << "nothing to grow while unbound";
+    ASSERT_TRUE(endpoint.bind("127.0.0.1", 0));
+
+    const std::int64_t granted = endpoint.requestReceiveBufferSize(2 * 1024 * 1024);
+
+    ::testing::Test::RecordProperty("receive_buffer_default", std::to_string(systemDefault));
+    ::testing::Test::RecordProperty("receive_buffer_granted", std::to_string(granted));
+    EXPECT_GT(granted, systemDefault);
 }
 
 TEST(QtDatagramEndpoint, AddressesThatAreNotDottedIPv4AreReportedNotUsed)

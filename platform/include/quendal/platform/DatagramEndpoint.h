@@ -37,12 +37,26 @@ public:
     // The address peers know this machine by, dotted; empty while unbound.
     virtual std::string localAddress() const = 0;
     // Whether a sender address belongs to this machine (used to drop our own broadcasts).
+    // It is asked for every datagram, so an endpoint may answer from the addresses it read
+    // at bind or at the last refreshOwnAddresses.
     virtual bool isOwnAddress(const std::string& address) const = 0;
+    // Reads the machine's own addresses again, so that one that came or went since the
+    // bind counts; the Art-Net socket calls this at every poll.
+    virtual void refreshOwnAddresses() {}
 
     // Returns false when the datagram was not sent: a failed send is reported through the
     // error handler; a send while unbound is simply dropped, as the outputs expect.
     virtual bool send(const std::string& address, std::uint16_t port,
                       std::span<const std::uint8_t> data) = 0;
+    // Asks for a receive buffer of about `bytes` for the bound socket, so that a burst of
+    // datagrams can wait while the UI thread is busy. Answers the size the system reports
+    // granting (it may cap the request; Linux reports twice what it was asked, for its
+    // bookkeeping), or 0 when unbound or unknown.
+    virtual std::int64_t requestReceiveBufferSize(std::int64_t bytes)
+    {
+        static_cast<void>(bytes);
+        return 0;
+    }
     virtual bool hasPendingDatagram() const = 0;
     virtual std::optional<Datagram> readDatagram() = 0;
 

@@ -22,6 +22,10 @@ class cQZpreferencesManager : public PreferencesReader {
 public:
     using MessageSink = std::function<void(const std::string&)>;
 
+    // A damaged file is moved to the first free name of "<file>.corrupt", "<file>.corrupt.1",
+    // ... so that no earlier rescue copy is ever replaced; past this many it stays in place.
+    static constexpr int kRescueCopyLimit = 100;
+
     // Stores in the user's configuration folder. Without a sink, messages go to stderr.
     explicit cQZpreferencesManager(const std::string& name, MessageSink sink = {});
     // Stores in `folder`; an empty folder stands for one that could not be resolved.
@@ -41,6 +45,17 @@ public:
     std::int64_t integerValue(const std::string& key) const override;
     bool booleanValue(const std::string& key) const;
 
+    // The file is well-formed XML 1.0 in UTF-8 whatever a value holds. Text it cannot hold
+    // exactly (bytes that are not UTF-8, NUL and the other control characters except tab,
+    // line feed and carriage return, U+FFFE, U+FFFF) is stored with U+FFFD in its place, one
+    // for each such character or run of stray bytes; reads give back the stored text at
+    // once, so the run and the next one agree. Every other text, carriage returns included,
+    // reads back exactly.
+    //
+    // A key names a setting, and a replaced character could make it name another: a key
+    // that cannot be stored exactly (one holding a NUL, say) is refused with the message
+    // "Key cannot be stored in XML in cQZpreferencesManager/writeText.", and reads of it
+    // find nothing.
     void stringValue(const std::string& key, const std::string& value);
     void integerValue(const std::string& key, std::int64_t value);
     void booleanValue(const std::string& key, bool value);

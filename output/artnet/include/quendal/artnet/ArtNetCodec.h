@@ -62,6 +62,9 @@ inline constexpr std::size_t kArtNetTemplateSize = 12;
 inline constexpr std::size_t kPollReplyBufferOffset = 10;
 // The furthest field we read is SwOut[3] at packet offset 193.
 inline constexpr std::size_t kMinimumPollReplySize = 194;
+// What is kept of a reply per node: a whole standard reply from the IP address on. A
+// datagram may be 64 KiB long, but nothing past a standard reply is ever read.
+inline constexpr std::size_t kStoredPollReplySize = kArtPollReplySize - kPollReplyBufferOffset;
 
 using ArtPollPacket = std::array<std::uint8_t, kArtPollSize>;
 using ArtPollReplyPacket = std::array<std::uint8_t, kArtPollReplySize>;

@@ -24,6 +24,10 @@ struct ArtNetSocketConfig {
     // Bound locally and used as the destination port of every poll, reply and frame.
     std::uint16_t port = output::kArtNetPort;
     std::string broadcastAddress = output::kArtNetBroadcastAddress;
+    // One poll of a large rig brings hundreds of replies at once, while the UI thread may
+    // be busy painting; the system's default buffer (about 208 KB on Linux) overflows
+    // before 200 of them are read.
+    std::int64_t receiveBufferBytes = 2 * 1024 * 1024;
 };
 
 // What the socket tells its owner. Every member may stay empty: an empty handler does
@@ -76,6 +80,9 @@ public:
     // Stops polling, closes, and forgets every node with its destinations.
     void disconnect();
     bool isConnected() const { return pEndpoint.isBound(); }
+    // The receive buffer the system granted at the last connect, as it reports it; 0 when
+    // unknown.
+    std::int64_t receiveBufferBytes() const { return pReceiveBufferBytes; }
 
     // --- discovery ---
     void sendPoll();
@@ -92,6 +99,8 @@ public:
     std::string nodeIPaddress(std::int64_t index) const;
     std::string nodeShortName(std::int64_t index) const;
     std::string nodeLongName(std::int64_t index) const;
+    // Bytes held for the stored replies of all known nodes, at most kStoredPollReplySize each.
+    std::size_t storedNodeReplyBytes() const;
     std::int64_t DMXdestinationCount() const { return static_cast<std::int64_t>(pDMXdestination.size()); }
     DMXdestinationType DMXdestination(std::int64_t index) const;
     std::string DMXdestinationIPaddress() const;
@@ -176,6 +185,7 @@ private:
     std::int64_t pArtNetSocketLastErrorNumber = 0;
     double pArtNetSocketLastErrorTime = 0;
     std::unique_ptr<Timer> pDeferredSendTimer;
+    std::int64_t pReceiveBufferBytes = 0;
 };
 
 } // namespace quendal::artnet

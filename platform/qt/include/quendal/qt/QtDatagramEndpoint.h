@@ -3,10 +3,12 @@
 #include "quendal/platform/DatagramEndpoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 class QUdpSocket;
 
@@ -22,7 +24,14 @@ namespace quendal {
 // Each failure is reported exactly once, whether or not Qt also signals it.
 class QtDatagramEndpoint final : public DatagramEndpoint {
 public:
+    // The machine's IPv4 addresses, dotted. Listing the interfaces takes several system
+    // calls, far more than receiving a datagram, so it is done at bind and at
+    // refreshOwnAddresses, never per datagram.
+    using OwnAddressLister = std::function<std::vector<std::string>()>;
+
+    // Lists the addresses of every network interface.
     QtDatagramEndpoint();
+    explicit QtDatagramEndpoint(OwnAddressLister listOwnAddresses);
     ~QtDatagramEndpoint() override;
     QtDatagramEndpoint(const QtDatagramEndpoint&) = delete;
     QtDatagramEndpoint& operator=(const QtDatagramEndpoint&) = delete;
@@ -35,12 +44,17 @@ public:
     // The bound address; for 0.0.0.0 the first IPv4 address of an interface that is up,
     // running and not loop-back, else 127.0.0.1.
     std::string localAddress() const override;
+    // Answers from the addresses read at the last bind or refresh (before the first, it
+    // reads them), for an address in the dotted form that readDatagram gives.
     bool isOwnAddress(const std::string& address) const override;
+    void refreshOwnAddresses() override;
 
     // While unbound nothing is sent and nothing is reported, as with the in-memory fake:
     // QUdpSocket would otherwise bind itself to a random port and send from there.
     bool send(const std::string& address, std::uint16_t port,
               std::span<const std::uint8_t> data) override;
+    // Through QAbstractSocket::ReceiveBufferSizeSocketOption, read back after setting it.
+    std::int64_t requestReceiveBufferSize(std::int64_t bytes) override;
     bool hasPendingDatagram() const override;
     std::optional<Datagram> readDatagram() override;
 
@@ -52,6 +66,8 @@ private:
     void reportSocketErrorUnlessReported(std::uint64_t reportsBefore);
 
     std::unique_ptr<QUdpSocket> socket_;
+    OwnAddressLister listOwnAddresses_;
+    mutable std::optional<std::vector<std::string>> ownAddresses_;
     DataAvailableHandler onData_;
     ErrorHandler onError_;
     std::uint64_t reports_ = 0; // lets a failing call tell whether Qt already signalled it

@@ -26,9 +26,12 @@ public:
     std::uint16_t localPort() const override { return bound_ ? port_ : 0; }
     std::string localAddress() const override { return bound_ ? localAddress_ : std::string(); }
     bool isOwnAddress(const std::string& address) const override;
+    void refreshOwnAddresses() override { ++ownAddressRefreshes_; }
 
     bool send(const std::string& address, std::uint16_t port,
               std::span<const std::uint8_t> data) override;
+    // Grants what is asked, up to the limit set with limitReceiveBuffer.
+    std::int64_t requestReceiveBufferSize(std::int64_t bytes) override;
     bool hasPendingDatagram() const override { return !incoming_.empty(); }
     std::optional<Datagram> readDatagram() override;
 
@@ -45,6 +48,10 @@ public:
 
     void setLocalAddress(std::string address) { localAddress_ = std::move(address); }
     void addOwnAddress(std::string address) { ownAddresses_.insert(std::move(address)); }
+    int ownAddressRefreshes() const { return ownAddressRefreshes_; }
+    void limitReceiveBuffer(std::int64_t bytes) { receiveBufferLimit_ = bytes; }
+    // 0 until a size is asked for.
+    std::int64_t requestedReceiveBufferBytes() const { return requestedReceiveBuffer_; }
     // The next bind() fails with this error (reported through the error handler) and leaves
     // the endpoint unbound.
     void failNextBind(std::int64_t number, std::string message);
@@ -63,6 +70,9 @@ private:
     std::string boundAddress_;
     std::string localAddress_ = "127.0.0.1";
     std::set<std::string> ownAddresses_;
+    int ownAddressRefreshes_ = 0;
+    std::int64_t receiveBufferLimit_ = 4 * 1024 * 1024;
+    std::int64_t requestedReceiveBuffer_ = 0;
     std::deque<Datagram> incoming_;
     std::vector<SentDatagram> sent_;
     std::optional<SocketError> bindFailure_;
