@@ -126,6 +126,25 @@ TEST(AboutText, NamesTheProgramItsVersionAndItsMaker)
 
 TEST(ManualText, IsReadWithoutLoss) { expectReadWithoutLoss(readResource("ManualText.rtf")); }
 
+TEST(ManualText, HeadingStylesDoNotLeakIntoTheBody)
+{
+    // A heading's bold, size or colour left switched on would turn the following paragraphs
+    // into headings too; body paragraphs are long, headings short.
+    const RichText text = readRtf(readResource("ManualText.rtf"));
+    for (const Paragraph& paragraph : text.paragraphs) {
+        std::size_t length = 0;
+        std::size_t boldOrLarge = 0;
+        for (const richtext::Run& run : paragraph.runs) {
+            length += run.text.size();
+            if (run.style.bold || run.style.fontSizeHalfPoints > 20 || run.style.colour)
+                boldOrLarge += run.text.size();
+        }
+        if (length > 80) {
+            EXPECT_LT(boldOrLarge * 2, length) << paragraph.runs.front().text;
+        }
+    }
+}
+
 TEST(ManualText, TheKeyTableListsEveryDeskKey)
 {
     const RichText text = readRtf(readResource("ManualText.rtf"));

@@ -23,6 +23,8 @@ const QByteArray& aboutText();
 const QByteArray& manualText();
 
 // Replaces the document's content with an RTF text, as the About and Manual areas show it.
+// A QTextEdit's own cursor is carried along by the insertion and ends at the end of the
+// text; call moveCursor(QTextCursor::Start) afterwards so the view opens at the top.
 void fillDocument(QTextDocument& document, const QByteArray& rtfText);
 
 } // namespace quendal::ui
