@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,17 +50,46 @@ std::string crudeText(std::string rtf)
 {
     rtf = withoutGroup(rtf, "{\\fonttbl");
     rtf = withoutGroup(rtf, "{\\colortbl");
-    rtf = std::regex_replace(rtf, std::regex(R"(\\'[0-9a-fA-F]{2})"), " ");
-    rtf = std::regex_replace(rtf, std::regex(R"(\\u-?[0-9]+ ?\?)"), " ");
-    rtf = std::regex_replace(
-        rtf,
-        std::regex(R"(\\(par|line|tab|bullet|endash|emdash|lquote|rquote|ldblquote|rdblquote)(?![a-z]) ?)"),
-        " ");
-    rtf = std::regex_replace(rtf, std::regex(R"(\\[a-z]+-?[0-9]* ?)"), "");
-    rtf = std::regex_replace(rtf, std::regex(R"(\\[^a-z])"), " ");
-    rtf.erase(std::remove(rtf.begin(), rtf.end(), '{'), rtf.end());
-    rtf.erase(std::remove(rtf.begin(), rtf.end(), '}'), rtf.end());
-    return rtf;
+    const std::set<std::string> spaces = {"par",    "line",   "tab",    "bullet",    "endash",
+                                          "emdash", "lquote", "rquote", "ldblquote", "rdblquote"};
+    std::string out;
+    std::size_t i = 0;
+    auto letter = [&](std::size_t at) {
+        return at < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[at]));
+    };
+    auto digit = [&](std::size_t at) {
+        return at < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[at]));
+    };
+    while (i < rtf.size()) {
+        const char c = rtf[i];
+        if (c == '{' || c == '}') {
+            ++i;
+        } else if (c != '\\') {
+            out += c;
+            ++i;
+        } else if (letter(i + 1)) {
+            std::size_t end = i + 1;
+            while (letter(end))
+                ++end;
+            const std::string word = rtf.substr(i + 1, end - i - 1);
+            if (end < rtf.size() && rtf[end] == '-')
+                ++end;
+            while (digit(end))
+                ++end;
+            if (end < rtf.size() && rtf[end] == ' ')
+                ++end;
+            if (word == "u" && end < rtf.size() && rtf[end] == '?')
+                ++end;
+            if (word == "u" || spaces.count(word) > 0)
+                out += ' ';
+            i = end;
+        } else {
+            // \'hh, or a control symbol such as \~
+            i += (i + 1 < rtf.size() && rtf[i + 1] == '\'') ? 4 : 2;
+            out += ' ';
+        }
+    }
+    return out;
 }
 
 // Runs of ASCII letters and digits: the words both readings must agree on.
