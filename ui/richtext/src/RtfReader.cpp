@@ -1,6 +1,8 @@
 #include "quendal/richtext/RtfReader.h"
 
+#include "ColourTable.h"
 #include "ControlWords.h"
+#include "RichTextBuilder.h"
 #include "quendal/richtext/TextEncoding.h"
 
 #include <algorithm>
@@ -49,14 +51,16 @@ int hexValue(char c)
 
 class Reader {
 public:
-    Reader(std::string_view input, const RtfLimits& limits) : limits_(limits)
+    Reader(std::string_view input, const RtfLimits& limits)
+        : limits_(limits), colours_(limits.maxColours), builder_(limits),
+          report_(builder_.report())
     {
         if (input.size() > limits.maxInputBytes) {
             input = input.substr(0, limits.maxInputBytes);
-            result_.report.inputTruncated = true;
+            report_.inputTruncated = true;
         }
         in_ = input;
-        result_.report.missingRtfHeader = !input.starts_with("{\\rtf");
+        report_.missingRtfHeader = !input.starts_with("{\\rtf");
         stack_.reserve(16);
         stack_.emplace_back();
     }
@@ -70,11 +74,9 @@ public:
                 step();
         }
         if (stack_.size() > 1 || overflowDepth_ > 0)
-            result_.report.unbalancedBraces = true;
+            report_.unbalancedBraces = true;
         flushSurrogate();
-        if (!current_.runs.empty())
-            endParagraph(true);
-        return std::move(result_);
+        return builder_.finish(state().paragraph, state().character);
     }
 
 private:
@@ -119,7 +121,7 @@ private:
         // The bottom of the stack is the state outside every group.
         if (stack_.size() - 1 >= limits_.maxGroupDepth) {
             ++overflowDepth_;
-            result_.report.nestingTooDeep = true;
+            report_.nestingTooDeep = true;
             return;
         }
         stack_.push_back(state());
@@ -133,7 +135,7 @@ private:
             return;
         }
         if (stack_.size() <= 1) {
-            result_.report.unbalancedBraces = true;
+            report_.unbalancedBraces = true;
             return;
         }
         stack_.pop_back();
@@ -177,7 +179,7 @@ private:
             ++pos_;
         std::string_view letters = in_.substr(start, pos_ - start);
         if (letters.size() > static_cast<std::size_t>(kMaxControlWordLetters)) {
-            ++result_.report.malformedEscapes;
+            ++report_.malformedEscapes;
             letters = {};
         }
         std::optional<long long> parameter;
@@ -196,7 +198,7 @@ private:
                 ++pos_;
             }
             if (clamped)
-                ++result_.report.clampedNumbers;
+                ++report_.clampedNumbers;
             parameter = negative ? -value : value;
         }
         if (pos_ < in_.size() && in_[pos_] == ' ')
@@ -215,7 +217,7 @@ private:
     {
         const long long value = parameter.value_or(fallback);
         if (value < low || value > high) {
-            ++result_.report.clampedNumbers;
+            ++report_.clampedNumbers;
             return static_cast<int>(std::clamp(value, low, high));
         }
         return static_cast<int>(value);
@@ -271,7 +273,7 @@ private:
             break;
         case '\r':
         case '\n':
-            endParagraph(false);
+            endParagraph();
             break;
         case '|':
         case ':':
@@ -294,7 +296,7 @@ private:
         const int low = pos_ + 1 < in_.size() ? hexValue(in_[pos_ + 1]) : -1;
         if (high < 0 || low < 0) {
             // Leave the characters that are not hex digits to be read as text.
-            ++result_.report.malformedEscapes;
+            ++report_.malformedEscapes;
             return;
         }
         pos_ += 2;
@@ -355,7 +357,7 @@ private:
                 clampParameter(parameter, 24, kMinFontHalfPoints, kMaxFontHalfPoints);
             break;
         case Word::colour:
-            s.character.colour = colourAt(parameter.value_or(0));
+            s.character.colour = colours_.at(parameter.value_or(0));
             break;
         case Word::paragraphDefaults:
             s.paragraph = ParagraphStyle{};
@@ -403,7 +405,7 @@ private:
             colourComponent(info.word, parameter);
             break;
         case Word::paragraph:
-            endParagraph(false);
+            endParagraph();
             break;
         case Word::line:
             text("\n");
@@ -430,15 +432,15 @@ private:
     void skipDestination(std::string_view name)
     {
         state().destination = Destination::skipped;
-        auto& names = result_.report.skippedDestinations;
+        auto& names = report_.skippedDestinations;
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.emplace_back(name);
     }
 
     void noteUnknown(std::string_view name)
     {
-        ++result_.report.unknownControlWords;
-        auto& names = result_.report.unknownWordNames;
+        ++report_.unknownControlWords;
+        auto& names = report_.unknownWordNames;
         if (names.size() < kMaxUnknownNamesKept &&
             std::find(names.begin(), names.end(), name) == names.end())
             names.emplace_back(name);
@@ -448,36 +450,22 @@ private:
     {
         GroupState& s = state();
         if (s.paragraph.tabStops.size() >= limits_.maxTabStops) {
-            ++result_.report.clampedNumbers;
+            ++report_.clampedNumbers;
         } else {
             s.paragraph.tabStops.push_back({position, s.nextTabKind});
         }
         s.nextTabKind = TabKind::left;
     }
 
-    // Colour table: components collect until the ';' that ends an entry; an entry without
-    // any component is the automatic colour.
     void colourComponent(Word word, std::optional<long long> parameter)
     {
         if (state().destination != Destination::colourTable)
             return;
         const auto value = static_cast<std::uint8_t>(clampParameter(parameter, 0, 0, 255));
-        Colour& c = pendingColour_.emplace(pendingColour_.value_or(Colour{}));
-        (word == Word::red ? c.red : word == Word::green ? c.green : c.blue) = value;
-    }
-
-    void endColourEntry()
-    {
-        if (colours_.size() < limits_.maxColours)
-            colours_.push_back(pendingColour_);
-        pendingColour_.reset();
-    }
-
-    std::optional<Colour> colourAt(long long index)
-    {
-        if (index < 0 || static_cast<std::size_t>(index) >= colours_.size())
-            return std::nullopt;
-        return colours_[static_cast<std::size_t>(index)];
+        colours_.setComponent(word == Word::red     ? detail::ColourTable::Component::red
+                              : word == Word::green ? detail::ColourTable::Component::green
+                                                    : detail::ColourTable::Component::blue,
+                              value);
     }
 
     // After \uN the next N characters are the fallback for readers without Unicode. Each
@@ -495,7 +483,7 @@ private:
     {
         long long value = parameter.value_or(0);
         if (value < -32768 || value > 65535) {
-            ++result_.report.clampedNumbers;
+            ++report_.clampedNumbers;
             value = kReplacementCharacter;
         }
         if (value < 0)
@@ -549,7 +537,7 @@ private:
     {
         if (state().destination == Destination::colourTable) {
             if (byte == ';')
-                endColourEntry();
+                colours_.endEntry();
             return;
         }
         character(windows1252ToUnicode(byte));
@@ -589,48 +577,15 @@ private:
 
     void text(std::string_view utf8)
     {
-        if (state().destination != Destination::body || utf8.empty())
-            return;
-        const CharacterStyle& style = state().character;
-        std::vector<Run>& runs = current_.runs;
-        if (runs.empty() || !(runs.back().style == style)) {
-            if (runCount_ < limits_.maxRuns) {
-                runs.push_back(Run{{}, style});
-                ++runCount_;
-            } else {
-                result_.report.runLimitReached = true;
-                if (runs.empty())
-                    runs.push_back(lastRunCarriedOver());
-            }
-        }
-        runs.back().text += utf8;
+        if (state().destination == Destination::body)
+            builder_.appendText(utf8, state().character);
     }
 
-    // Past the run limit a new paragraph has no run of its own; it continues in a copy of the
-    // style of the last run made, which costs no further run.
-    Run lastRunCarriedOver() const
-    {
-        for (auto it = result_.paragraphs.rbegin(); it != result_.paragraphs.rend(); ++it) {
-            if (!it->runs.empty())
-                return Run{{}, it->runs.back().style};
-        }
-        return Run{{}, CharacterStyle{}};
-    }
-
-    void endParagraph(bool atEnd)
+    void endParagraph()
     {
         flushSurrogate();
-        if (state().destination != Destination::body && !atEnd)
-            return;
-        if (!atEnd && result_.paragraphs.size() + 1 >= limits_.maxParagraphs) {
-            result_.report.paragraphLimitReached = true;
-            text("\n");
-            return;
-        }
-        current_.style = state().paragraph;
-        current_.markStyle = state().character;
-        result_.paragraphs.push_back(std::move(current_));
-        current_ = Paragraph{};
+        if (state().destination == Destination::body)
+            builder_.endParagraph(state().paragraph, state().character);
     }
 
     const RtfLimits& limits_;
@@ -641,11 +596,9 @@ private:
     bool ignorableDestination_ = false;
     int fallbackToSkip_ = 0;
     std::optional<char32_t> highSurrogate_;
-    std::vector<std::optional<Colour>> colours_;
-    std::optional<Colour> pendingColour_;
-    Paragraph current_;
-    std::size_t runCount_ = 0;
-    RichText result_;
+    detail::ColourTable colours_;
+    detail::RichTextBuilder builder_;
+    ReadReport& report_;
 };
 
 } // namespace

@@ -13,7 +13,8 @@ struct RtfLimits {
     std::size_t maxGroupDepth = 100;
     // Styled runs in the whole text; text after the limit joins the last run.
     std::size_t maxRuns = 100'000;
-    // Paragraphs in the whole text; later paragraph marks become line breaks.
+    // Paragraphs in the whole text; later paragraph marks become line breaks. A text always
+    // keeps at least one paragraph.
     std::size_t maxParagraphs = 50'000;
     // Colour table entries kept; later ones are ignored.
     std::size_t maxColours = 256;
