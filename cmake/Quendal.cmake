@@ -37,8 +37,12 @@ function(quendal_add_gtest target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   quendal_warnings(${target})
-  set(labels unit ${ARG_LABELS})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}")
+  # One label only: gtest_discover_tests splits a list into separate property arguments.
+  set(label unit)
+  if(ARG_LABELS)
+    list(GET ARG_LABELS 0 label)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
 endfunction()
 
 # A Qt Test executable, run without a display.
@@ -74,7 +78,11 @@ function(quendal_add_widget_gtest target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} quendal_ui_testing GTest::gmock)
   quendal_warnings(${target})
-  set(labels unit widgets ${ARG_LABELS})
+  # One label only: gtest_discover_tests splits a list into separate property arguments.
+  set(label widgets)
+  if(ARG_LABELS)
+    list(GET ARG_LABELS 0 label)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
