@@ -1,0 +1,24 @@
+#pragma once
+
+namespace quendal::ui {
+
+// Turns Qt's wheel angleDelta (eighths of a degree, positive when the wheel turns away from
+// the user) into whole steps toward the user, the direction the desk's controls count in.
+// High-resolution wheels and touchpads deliver a notch in several small deltas; those add
+// up here until they make a whole step, so a slow scroll is never lost. A change of
+// direction drops what was left over from the other way, so a reversal acts at once.
+class WheelStepAccumulator {
+public:
+    // unitsPerStep: angleDelta units that make one step (8 for a degree, 120 for a notch).
+    explicit WheelStepAccumulator(int unitsPerStep) : unitsPerStep_(unitsPerStep) {}
+
+    // Whole steps toward the user in this delta plus what was held back before.
+    int take(int angleDelta);
+    void reset() { pending_ = 0; }
+
+private:
+    int unitsPerStep_;
+    long long pending_ = 0;
+};
+
+} // namespace quendal::ui
