@@ -70,6 +70,9 @@ DeskView::DeskView(desk::Desk& desk, const ContactorPictures& pictures, QWidget*
       placement_(new WindowPixelLayout(this))
 {
     setFixedSize(deskview::kWidth, deskview::kHeight);
+    // The desk area starts at the content area's top-left, so its own pixels are window
+    // pixels, whichever widget the window nests it in.
+    WindowPixelLayout::markWindowOrigin(this);
     setAccessibleName(QStringLiteral("Desk"));
     // Creation order is stacking order: the shaft and master switches lie on their plates.
     buildWheelsAndClutches();

@@ -16,6 +16,9 @@ DimmerLeverWidget::DimmerLeverWidget(controls::cDimmer& dimmer, QWidget* parent)
     installControlAccessibility();
     setFixedSize(static_cast<int>(dimmer_.width()), static_cast<int>(dimmer_.height()));
     setFocusPolicy(Qt::NoFocus);
+    // The lever paints every pixel itself, so a handle move costs no repaint of the desk
+    // beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     dimmer_.repaintRequested = [this] { modelRepaintRequested(); };
 }
 
@@ -52,6 +55,7 @@ void DimmerLeverWidget::paintEvent(QPaintEvent* /*event*/)
     const QColor pen = toQColor(d.penColor);
 
     QPainter p(this);
+    p.fillRect(rect(), palette().color(backgroundRole()));
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     // A one-pixel outline of a w x h rectangle covers pixels 0..w-1.

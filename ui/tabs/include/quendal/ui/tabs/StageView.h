@@ -16,7 +16,9 @@ class RoundRectangle;
 
 // The Stage tab's content: the dark stage with the 24 lamps in six rows of four, one row
 // per bank, each lamp showing the grey of the level its dimmer last asserted. Everything
-// sits at the layout's window pixels wherever the tab page itself lies.
+// sits at the layout's window pixels wherever the tab page itself lies; the window marks
+// its content area (under the menu bar) with WindowPixelLayout::markWindowOrigin, or
+// window pixels count from the top-level window's own corner.
 //
 // The view takes over the levels' lampChanged hook for as long as it lives and repaints
 // only the lamp that changed; it must not outlive the levels.
