@@ -105,7 +105,8 @@ void DimmerLeverWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void DimmerLeverWidget::wheelEvent(QWheelEvent* event)
 {
-    const int towardUser = steps_.take(event->angleDelta().y());
+    const long long away = WheelStepAccumulator::awayFromUser(event->angleDelta().y(), event->inverted());
+    const int towardUser = steps_.take(away);
     if (towardUser != 0) {
         dimmer_.handleMouseWheel(towardUser);
     }

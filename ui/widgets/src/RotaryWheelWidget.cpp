@@ -101,7 +101,8 @@ void RotaryWheelWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void RotaryWheelWidget::wheelEvent(QWheelEvent* event)
 {
-    const int towardUser = degrees_.take(event->angleDelta().y());
+    const long long away = WheelStepAccumulator::awayFromUser(event->angleDelta().y(), event->inverted());
+    const int towardUser = degrees_.take(away);
     if (towardUser != 0) {
         wheel_.handleMouseWheel(towardUser);
     }

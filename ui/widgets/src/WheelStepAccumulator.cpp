@@ -2,7 +2,7 @@
 
 namespace quendal::ui {
 
-int WheelStepAccumulator::take(int angleDelta)
+int WheelStepAccumulator::take(long long angleDelta)
 {
     if ((angleDelta > 0 && pending_ < 0) || (angleDelta < 0 && pending_ > 0)) {
         pending_ = 0;

@@ -93,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, DimmerLeverWheel,
                                            WheelCase{"StopsAtTheTop", 254, {-120}, 255}),
                          [](const auto& testCase) { return testCase.param.name; });
 
+TEST(DimmerLeverWidget, ReversedScrollingStillMovesTheLeverWithTheFinger)
+{
+    LeverOnScreen s;
+    s.startAt(100);
+    // Under reversed scrolling Qt reports a turn toward the user as a positive delta.
+    sendWheel(&s.widget, QPoint(12, 40), 120, true);
+    EXPECT_EQ(s.lever.value(), 103);
+}
+
 TEST(DimmerLeverWidget, WheelSeriesReportsItsReadingWhenTheStopTimerRunsOut)
 {
     LeverOnScreen s;

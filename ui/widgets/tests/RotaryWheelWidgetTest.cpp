@@ -88,6 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotaryWheelNotches,
                                            WheelNotchCase{"PartDegreesAreKept", {12, 12, 12, 12}, {4.0}, 6.0}),
                          [](const auto& testCase) { return testCase.param.name; });
 
+TEST(RotaryWheelWidget, ReversedScrollingStillTurnsTheWheelWithTheFinger)
+{
+    WheelOnScreen s;
+    sendWheel(&s.widget, QPoint(31, 31), 120, true); // toward the user
+    EXPECT_EQ(s.rotations, std::vector<double>{-15.0});
+}
+
 TEST(RotaryWheelWidget, WheelGestureEndsWhenTheStopTimerRunsOut)
 {
     WheelOnScreen s;

@@ -17,12 +17,13 @@ inline QColor pixelAt(QWidget* widget, QPoint at)
     return widget->grab().toImage().pixelColor(at);
 }
 
-// A real wheel event delivered to the widget, as a mouse wheel or a touchpad sends it.
-inline void sendWheel(QWidget* widget, QPoint at, int angleDeltaY)
+// A real wheel event delivered to the widget, as a mouse wheel or a touchpad sends it;
+// inverted as Qt marks it under reversed ("natural") scrolling.
+inline void sendWheel(QWidget* widget, QPoint at, int angleDeltaY, bool inverted = false)
 {
     const QPointF local(at);
     QWheelEvent event(local, QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                      Qt::NoModifier, Qt::NoScrollPhase, inverted);
     QApplication::sendEvent(widget, &event);
 }
 
