@@ -47,6 +47,17 @@ protected:
     }
 };
 
+// Counts channel writes and keeps nothing, like a socket that only frames the level; a
+// recording output would grow without end and time its own reallocations.
+class CountingOutput final : public desk::DeskOutput {
+public:
+    long writes = 0;
+
+    bool isLanBoxConnected() const override { return true; }
+    void setDMXvalue(std::int64_t /*channel*/, std::int64_t /*value*/) override { ++writes; }
+    void setDMXvalues(std::int64_t /*startChannel*/, std::span<const std::uint8_t> /*values*/) override { ++writes; }
+};
+
 QIcon picture(QColor colour)
 {
     QPixmap pixmap(21, 21);
@@ -75,7 +86,7 @@ struct DeskOnScreen {
     }
 
     testing::FakeClock clock; // no timer fires while measuring
-    desk::testing::RecordingDeskOutput output;
+    CountingOutput output;
     desk::LampLevels levels;
     desk::testing::RecordingEventLog log;
     desk::testing::MapPreferences preferences;
@@ -127,6 +138,7 @@ struct Figures {
     Percentiles wall;
     Percentiles cpu;
     double paintsPerEvent = 0;
+    std::size_t slowestEvent = 0; // by CPU time; 0 is the first event after the press
 };
 
 // Times `events` drag events on widget, alternating between two points, each measured from
@@ -162,6 +174,7 @@ Figures measureDrag(QWidget* widget, QPoint pressAt, QPoint a, QPoint b, int eve
     DeskOnScreen::settle();
 
     Figures f;
+    f.slowestEvent = static_cast<std::size_t>(std::max_element(cpu.begin(), cpu.end()) - cpu.begin());
     f.wall = percentiles(std::move(wall));
     f.cpu = percentiles(std::move(cpu));
     f.paintsPerEvent = static_cast<double>(counter.paints - untimedPaints) / events;
@@ -170,7 +183,8 @@ Figures measureDrag(QWidget* widget, QPoint pressAt, QPoint a, QPoint b, int eve
 
 void print(const char* what, const Figures& f, const char* goal)
 {
-    std::printf("%s (goal: %s), %.1f widget paints per event\n", what, goal, f.paintsPerEvent);
+    std::printf("%s (goal: %s), %.1f widget paints per event, slowest is event %zu\n", what, goal,
+                f.paintsPerEvent, f.slowestEvent);
     for (const auto& [name, p] : {std::pair{"wall clock", f.wall}, std::pair{"thread CPU", f.cpu}}) {
         std::printf("  %-10s  p50 %7.1f us  p99 %7.1f us  max %8.1f us  mean %7.1f us\n", name, p.p50, p.p99, p.max,
                     p.mean);
