@@ -2,6 +2,7 @@
 
 #include "quendal/app/ClosePrompt.h"
 #include "quendal/app/LogFileFormat.h"
+#include "quendal/testing/NamedCases.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +12,8 @@
 
 namespace quendal::app {
 namespace {
+
+using quendal::testing::PrintTo;
 
 using testing::readTextFile;
 using testing::TestApp;

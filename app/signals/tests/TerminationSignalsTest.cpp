@@ -1,5 +1,6 @@
 #include "quendal/app/TerminationSignals.h"
 #include "quendal/app/testing/EventWait.h"
+#include "quendal/testing/NamedCases.h"
 
 #include <QSignalSpy>
 
@@ -10,6 +11,8 @@
 
 namespace quendal::app {
 namespace {
+
+using quendal::testing::PrintTo;
 
 struct CaughtSignal {
     std::string name;

@@ -67,7 +67,7 @@ LogWindow::LogWindow(const WindowServices& services)
     pContent->resize(kWidth, kHeight);
     layOutContent();
 
-    placeWindow(*this, services.app.preferences(), kLogWindowKeys, DefaultCorner::topRight);
+    pCornerPlacementPending = !placeWindow(*this, services.app.preferences(), kLogWindowKeys, DefaultCorner::topRight);
     if (services.log.holdsText()) {
         pPane->showCopyOf(services.log.logText());
     }
@@ -116,6 +116,17 @@ void LogWindow::closeEvent(QCloseEvent* event)
     }
     leave();
     event->accept();
+}
+
+void LogWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (pCornerPlacementPending) {
+        pCornerPlacementPending = false;
+        placeAgainInCorner(*this, DefaultCorner::topRight);
+    }
+    // The text's height is final only now that the window is laid out.
+    TextAreaLog().scrollToEnd();
 }
 
 bool LogWindow::eventFilter(QObject* watched, QEvent* event)

@@ -45,7 +45,7 @@ TextWindow::TextWindow(const TextWindowKind& kind, const WindowServices& service
     setMinimumSize(kMinimumSize, kMinimumSize);
     setMaximumSize(kMaximumSize, kMaximumSize);
     resize(kWidth, kHeight + menuBarHeight);
-    placeWindow(*this, services.app.preferences(), kind.keys);
+    pCornerPlacementPending = !placeWindow(*this, services.app.preferences(), kind.keys);
 
     pServices.keys.registerReceiver(*this, app::KeyReceiver::window);
     pServices.keys.registerReceiver(*pText, kind.textReceiver);
@@ -80,6 +80,15 @@ void TextWindow::closeEvent(QCloseEvent* event)
     }
     leave();
     event->accept();
+}
+
+void TextWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (pCornerPlacementPending) {
+        pCornerPlacementPending = false;
+        placeAgainInCorner(*this, DefaultCorner::topRight);
+    }
 }
 
 void TextWindow::enableMenuItems(app::MenuItemStates& items)

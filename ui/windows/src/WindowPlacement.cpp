@@ -70,26 +70,36 @@ bool isOnAScreen(const QRect& outer)
     return false;
 }
 
-void placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowPositionKeys& keys,
+bool placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowPositionKeys& keys,
                  DefaultCorner corner)
 {
     const QSize outer = window.frameGeometry().size();
     if (const std::optional<QPoint> stored = storedPosition(preferences, keys);
         stored && isOnAScreen(QRect(*stored, outer))) {
         window.move(*stored);
-        return;
+        return true;
     }
     window.move(insetPosition(mainScreenArea(), corner, outer.width()));
+    return false;
 }
 
-void placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowBoundsKeys& keys)
+bool placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowBoundsKeys& keys)
 {
     if (const std::optional<QRect> stored = storedBounds(preferences, keys); stored && isOnAScreen(*stored)) {
         window.resize(stored->size());
         window.move(stored->topLeft());
-        return;
+        return true;
     }
     window.move(insetPosition(mainScreenArea(), DefaultCorner::topRight, window.frameGeometry().width()));
+    return false;
+}
+
+void placeAgainInCorner(QWidget& window, DefaultCorner corner)
+{
+    const QPoint placed = insetPosition(mainScreenArea(), corner, window.frameGeometry().width());
+    if (window.pos() != placed) {
+        window.move(placed);
+    }
 }
 
 void storePosition(const QWidget& window, cQZpreferencesManager& preferences, const WindowPositionKeys& keys)

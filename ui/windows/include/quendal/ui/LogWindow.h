@@ -66,6 +66,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -81,6 +82,8 @@ private:
     QPushButton* pSaveButton;
     QPushButton* pClearButton;
     bool pOpen = false;
+    // Placed in the corner rather than where it was stored, and not yet shown.
+    bool pCornerPlacementPending = false;
 };
 
 } // namespace quendal::ui

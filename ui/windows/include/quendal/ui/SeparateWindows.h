@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quendal/app/MainWindowCommands.h"
+#include "quendal/ui/LogWindow.h"
 #include "quendal/ui/TextWindow.h"
 #include "quendal/ui/WindowServices.h"
 
@@ -8,8 +9,6 @@
 #include <QPointer>
 
 namespace quendal::ui {
-
-class LogWindow;
 
 // The log, about and manual windows, each at most once. Showing one that is open brings
 // it to the front (restored if minimised); showing one that is not open makes a new one.

@@ -52,6 +52,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void leave();
@@ -61,6 +62,8 @@ private:
     QPointer<app::ApplicationMenus> pMenus;
     QTextEdit* pText;
     bool pOpen = false;
+    // Placed in the corner rather than where it was stored, and not yet shown.
+    bool pCornerPlacementPending = false;
 };
 
 } // namespace quendal::ui

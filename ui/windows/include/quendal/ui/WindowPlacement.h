@@ -60,12 +60,16 @@ std::optional<QRect> storedBounds(const PreferencesReader& preferences, const Wi
 bool isOnAScreen(const QRect& outer);
 
 // Places a window at its stored position, or else in the given corner of the main screen;
-// its size stays as designed.
-void placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowPositionKeys& keys,
+// its size stays as designed. True when the stored position was used.
+bool placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowPositionKeys& keys,
                  DefaultCorner corner);
 // Gives a window its stored bounds, or else keeps its size and places it in the top-right
-// corner of the main screen.
-void placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowBoundsKeys& keys);
+// corner of the main screen. True when the stored bounds were used.
+bool placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowBoundsKeys& keys);
+
+// A window placed in a corner before it was first shown was placed with its frame unknown;
+// once shown, this places it again with the frame's real width, where the platform knows it.
+void placeAgainInCorner(QWidget& window, DefaultCorner corner);
 
 void storePosition(const QWidget& window, cQZpreferencesManager& preferences, const WindowPositionKeys& keys);
 void storeBounds(const QWidget& window, cQZpreferencesManager& preferences, const WindowBoundsKeys& keys);
