@@ -86,3 +86,15 @@ function(quendal_add_widget_gtest target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# A static library of Qt classes with its own include/. Its headers are listed as sources
+# so that the meta-object code of the classes declared there is generated.
+function(quendal_qt_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS" ${ARGN})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
+  add_library(${target} STATIC ${ARG_SOURCES} ${headers})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS})
+  quendal_warnings(${target})
+endfunction()

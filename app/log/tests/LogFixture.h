@@ -1,0 +1,62 @@
+#pragma once
+
+#include "quendal/app/EventLogController.h"
+#include "quendal/app/LogPane.h"
+#include "quendal/app/LogTextArea.h"
+#include "quendal/app/testing/ShellFakes.h"
+#include "quendal/desk/testing/DeskFakes.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace quendal::app {
+
+// A stand-in for the Log tab (its check box, area and buttons, placed as the main window
+// places them) and a second view that plays the log window.
+class LogFixture : public ::testing::Test {
+protected:
+    LogFixture()
+    {
+        tab.resize(448, 595);
+        logUserActions->setGeometry(20, 68, 168, 20);
+        area->setGeometry(21, 100, 406, 435);
+        saveButton->setGeometry(21, 555, 80, 20);
+        clearButton->setGeometry(113, 555, 80, 20);
+        tab.show();
+    }
+
+    void tick() { QTest::mouseClick(logUserActions, Qt::LeftButton, {}, QPoint(5, 10)); }
+    void record(const char* entry) { log.appendTextToLog(std::string(entry)); }
+
+    // The second view, as the log window keeps one.
+    struct SecondView {
+        QWidget window;
+        LogTextArea* area = new LogTextArea(&window);
+        QPushButton* saveButton = new QPushButton(&window);
+        QPushButton* clearButton = new QPushButton(&window);
+    };
+    LogPane& openSecondView()
+    {
+        second = std::make_unique<SecondView>();
+        secondPane = std::make_unique<LogPane>(*second->area, *second->saveButton, *second->clearButton, tips);
+        log.attachLogWindow(secondPane.get());
+        return *secondPane;
+    }
+
+    testing::TestApp t;
+    desk::testing::RecordingToolTips tips;
+    QWidget tab;
+    QCheckBox* logUserActions = new QCheckBox(&tab);
+    LogTextArea* area = new LogTextArea(&tab);
+    QPushButton* saveButton = new QPushButton(&tab);
+    QPushButton* clearButton = new QPushButton(&tab);
+    EventLogController log{t.app, MainLogControls{*logUserActions, *area, *saveButton, *clearButton}, tips};
+    std::unique_ptr<SecondView> second;
+    std::unique_ptr<LogPane> secondPane;
+};
+
+} // namespace quendal::app

@@ -1,0 +1,197 @@
+#include "quendal/app/ApplicationMenus.h"
+
+#include "quendal/app/App.h"
+#include "quendal/app/ApplicationMenuHandlers.h"
+#include "quendal/app/EventLogController.h"
+#include "quendal/app/LogTextArea.h"
+#include "quendal/app/MainLogMenuHandler.h"
+#include "quendal/app/MainWindowMenuHandler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextEdit>
+#include <QWindow>
+
+namespace quendal::app {
+
+namespace {
+
+QString text(std::string_view value)
+{
+    return QString::fromLatin1(value.data(), qsizetype(value.size()));
+}
+
+QAction::MenuRole qtRole(MenuItemRole role)
+{
+    switch (role) {
+    case MenuItemRole::quit:
+        return QAction::QuitRole;
+    case MenuItemRole::preferences:
+        return QAction::PreferencesRole;
+    case MenuItemRole::about:
+        return QAction::AboutRole;
+    case MenuItemRole::none:
+        break;
+    }
+    return QAction::NoRole;
+}
+
+} // namespace
+
+ApplicationMenus::ApplicationMenus(App& app, EventLogController& log, MainWindowCommands& mainWindow,
+                                   SeparateWindowCommands& windows, QObject* parent)
+    : QObject(parent)
+{
+    for (const MenuDefinition& menu : kMenuBar) {
+        for (const MenuLine& line : menu.lines) {
+            if (!line.item) {
+                continue;
+            }
+            auto* item = new QAction(text(line.caption), this);
+            item->setObjectName(text(line.name));
+            item->setMenuRole(qtRole(line.role));
+            if (!line.shortcut.empty()) {
+                item->setShortcut(QKeySequence(text(line.shortcut)));
+            }
+            item->setEnabled(line.autoEnabled);
+            const MenuItem which = *line.item;
+            connect(item, &QAction::triggered, this, [this, which] { dispatch(which); });
+            pActions[static_cast<std::size_t>(which)] = item;
+        }
+    }
+    pApplication = std::make_unique<ApplicationMenuHandlers>(app, log, mainWindow, windows,
+                                                             action(MenuItem::toolTips));
+    pMainLog = std::make_unique<MainLogMenuHandler>(log);
+    registerControl(log.mainArea(), *pMainLog);
+    watchTextArea(log.mainArea());
+
+    connect(qApp, &QApplication::focusChanged, this, &ApplicationMenus::refresh);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &ApplicationMenus::refresh);
+    connect(&log, &EventLogController::logChanged, this, &ApplicationMenus::refresh);
+    connect(&app, &App::openWindowsChanged, this, &ApplicationMenus::refresh);
+    connect(&app, &App::logFileSaved, this, &ApplicationMenus::refresh);
+    refresh();
+}
+
+ApplicationMenus::~ApplicationMenus() = default;
+
+QMenuBar* ApplicationMenus::createMenuBar(QWidget* parent)
+{
+    auto* bar = new QMenuBar(parent);
+    for (const MenuDefinition& definition : kMenuBar) {
+        QMenu* menu = bar->addMenu(text(definition.caption));
+        menu->setObjectName(text(definition.name));
+        for (const MenuLine& line : definition.lines) {
+            if (line.item) {
+                menu->addAction(&action(*line.item));
+            } else {
+                menu->addSeparator();
+            }
+        }
+        connect(menu, &QMenu::aboutToShow, this, &ApplicationMenus::refresh);
+    }
+    return bar;
+}
+
+void ApplicationMenus::registerMainWindow(QWidget& mainWindow)
+{
+    pMainWindow = std::make_unique<MainWindowMenuHandler>(mainWindow);
+    registerWindow(mainWindow, *pMainWindow);
+}
+
+void ApplicationMenus::track(QWidget& widget)
+{
+    connect(&widget, &QObject::destroyed, this, &ApplicationMenus::forget, Qt::UniqueConnection);
+}
+
+void ApplicationMenus::forget(QObject* gone)
+{
+    pWindows.remove(gone);
+    pControls.remove(gone);
+}
+
+void ApplicationMenus::registerWindow(QWidget& window, MenuHandler& handler)
+{
+    pWindows.insert(&window, &handler);
+    track(window);
+    refresh();
+}
+
+void ApplicationMenus::registerControl(QWidget& control, MenuHandler& handler)
+{
+    pControls.insert(&control, &handler);
+    track(control);
+    refresh();
+}
+
+void ApplicationMenus::unregister(QWidget& windowOrControl)
+{
+    pWindows.remove(&windowOrControl);
+    pControls.remove(&windowOrControl);
+    refresh();
+}
+
+void ApplicationMenus::watchTextArea(QTextEdit& area)
+{
+    connect(&area, &QTextEdit::selectionChanged, this, &ApplicationMenus::refresh, Qt::UniqueConnection);
+    connect(&area, &QTextEdit::textChanged, this, &ApplicationMenus::refresh, Qt::UniqueConnection);
+}
+
+QAction& ApplicationMenus::action(MenuItem item) const
+{
+    return *pActions[static_cast<std::size_t>(item)];
+}
+
+MenuHandler* ApplicationMenus::focusedControlHandler() const
+{
+    for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
+        if (const auto found = pControls.constFind(widget); found != pControls.constEnd()) {
+            return *found;
+        }
+        if (widget->isWindow()) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+MenuHandler* ApplicationMenus::frontWindowHandler() const
+{
+    return pWindows.value(QApplication::activeWindow(), nullptr);
+}
+
+void ApplicationMenus::refresh()
+{
+    MenuItemStates states;
+    for (std::size_t i = 0; i < kMenuItemCount; ++i) {
+        const auto item = static_cast<MenuItem>(i);
+        states.enable(item, menuLine(item).autoEnabled);
+    }
+    if (MenuHandler* control = focusedControlHandler()) {
+        control->enableMenuItems(states);
+    }
+    if (MenuHandler* window = frontWindowHandler()) {
+        window->enableMenuItems(states);
+    }
+    pApplication->enableMenuItems(states);
+    for (std::size_t i = 0; i < kMenuItemCount; ++i) {
+        pActions[i]->setEnabled(states.isEnabled(static_cast<MenuItem>(i)));
+    }
+}
+
+void ApplicationMenus::dispatch(MenuItem item)
+{
+    if (MenuHandler* control = focusedControlHandler(); control != nullptr && control->menuItemAction(item)) {
+        return;
+    }
+    if (MenuHandler* window = frontWindowHandler(); window != nullptr && window->menuItemAction(item)) {
+        return;
+    }
+    pApplication->menuItemAction(item);
+}
+
+} // namespace quendal::app

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "quendal/app/cQZpreferencesManager.h"
+#include "quendal/desk/LampLevels.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quendal::app {
+
+class LogFileChooser;
+class MessagePresenter;
+
+enum class LogSaveResult {
+    saved,
+    cancelled, // the user cancelled the file dialog: nothing written, not an error
+    failed,    // the file could not be written; the user has been told why
+};
+
+struct AppVersion {
+    enum class Stage { development = 0, alpha = 1, beta = 2, final = 3 };
+    int major;
+    int minor;
+    int bug;
+    Stage stage;
+    int nonRelease;
+};
+
+// The application object: it lives for the whole run and holds what every window shares:
+// the lamps' levels, the tool-tip switch, the preferences store, the chosen log file and
+// whether each separate window is open.
+//
+// A plain QObject owned by main() next to the QApplication rather than a QApplication
+// subclass: a process holds one QApplication, so only a separate object can be made, opened
+// and destroyed as often as the tests need, and nothing here needs to override the
+// framework's event handling.
+class App final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr AppVersion kVersion{1, 9, 0, AppVersion::Stage::development, 0};
+    static constexpr const char* kCompanyName = "Quendal";
+
+    // Messages (the preferences store's and a failed log save) go to `messages`; the log's
+    // save dialog is `chooser`. Both must outlive the App, which reports the preferences
+    // file's write when it is destroyed.
+    App(MessagePresenter& messages, LogFileChooser& chooser, QObject* parent = nullptr);
+    ~App() override;
+
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // "1.9.0" and the like.
+    static QString shortVersion();
+
+    // The open handler: tool tips on, and the preferences store in the user's configuration
+    // folder. Runs once; later calls do nothing.
+    void Event_Open();
+    // The same with the store in `preferencesFolder`; an empty folder is one that could not
+    // be resolved.
+    void Event_Open(std::optional<std::filesystem::path> preferencesFolder);
+
+    // The store made by the open handler. Opens with the user's folder if nothing has yet.
+    cQZpreferencesManager& preferences();
+
+    // ---- Lamps: the level each dimmer asserted last, and its lamp.
+    desk::LampLevels level;
+    void setLamp(int dimmer, std::int64_t value) { level.setLamp(dimmer, value); }
+
+    // ---- Tool tips of every desk control and of the log buttons.
+    bool showTT() const { return pShowTT; }
+    void setShowTT(bool on);
+
+    // ---- Separate windows: each exists at most once and says here whether it is open.
+    bool windowIsOpenLog() const { return pWindowIsOpenLog; }
+    bool windowIsOpenManual() const { return pWindowIsOpenManual; }
+    bool windowIsOpenAbout() const { return pWindowIsOpenAbout; }
+    void setWindowIsOpenLog(bool open);
+    void setWindowIsOpenManual(bool open);
+    void setWindowIsOpenAbout(bool open);
+
+    // ---- The log file.
+    // The file chosen last; every save writes to it without asking until forgotten.
+    const std::optional<QString>& logFile() const { return pLogFile; }
+    void forgetLogFile() { pLogFile.reset(); }
+    // Writes the header and `text` to the log file, asking for a file first when none is
+    // chosen. A file that cannot be written is reported by message and forgotten, so that
+    // the next save asks again.
+    LogSaveResult SaveLogFile(const QString& text);
+
+    // The clock the log header reads; the system's by default.
+    void setClock(std::function<QDateTime()> now) { pNow = std::move(now); }
+
+signals:
+    void showTTChanged(bool on);
+    // One of the open flags changed.
+    void openWindowsChanged();
+    // A log file was written.
+    void logFileSaved();
+
+private:
+    void setOpenFlag(bool& flag, bool open);
+    void reportSaveFailure(const QString& file, const QString& reason);
+
+    MessagePresenter& pMessages;
+    LogFileChooser& pChooser;
+    std::unique_ptr<cQZpreferencesManager> pPreferences;
+    std::function<QDateTime()> pNow;
+    std::optional<QString> pLogFile;
+    bool pShowTT = true;
+    bool pWindowIsOpenLog = false;
+    bool pWindowIsOpenManual = false;
+    bool pWindowIsOpenAbout = false;
+};
+
+} // namespace quendal::app

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "quendal/app/App.h"
+#include "quendal/app/LogFileChooser.h"
+#include "quendal/app/MessagePresenter.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <optional>
+
+namespace quendal::app::testing {
+
+// Keeps the messages the application would show.
+class RecordingMessages final : public MessagePresenter {
+public:
+    QStringList shown;
+    void showMessage(const QString& message) override { shown << message; }
+};
+
+// Answers the save dialog from a script of answers, one per opening; with the script used
+// up the user cancels. Counts how often the dialog opened.
+class ScriptedLogFileChooser final : public LogFileChooser {
+public:
+    std::deque<std::optional<QString>> answers;
+    int timesAsked = 0;
+
+    std::optional<QString> chooseLogFile() override;
+};
+
+// An App whose preferences live in a fresh temporary folder, whose dialogs are answered
+// by the stand-ins above and whose clock stands still.
+class TestApp {
+    // First, so that it outlives the App, which writes its preferences here when it goes.
+    QTemporaryDir pFolder;
+
+public:
+    TestApp();
+
+    // A path in the temporary folder.
+    QString path(const QString& name) const { return pFolder.filePath(name); }
+    QString folder() const { return pFolder.path(); }
+
+    static QDateTime fixedTime();
+
+    RecordingMessages messages;
+    ScriptedLogFileChooser chooser;
+    App app;
+};
+
+// The whole content of a file as text; empty when it cannot be read.
+QString readTextFile(const QString& path);
+
+} // namespace quendal::app::testing

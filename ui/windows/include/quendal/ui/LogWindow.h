@@ -1,0 +1,89 @@
+#pragma once
+
+#include "quendal/app/LogMirror.h"
+#include "quendal/app/MenuHandler.h"
+#include "quendal/ui/WindowServices.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QFrame;
+class QPushButton;
+
+namespace quendal::app {
+class LogPane;
+class LogTextArea;
+} // namespace quendal::app
+
+namespace quendal::ui {
+
+// The event log in a window of its own, so it can stay in view beside the desk. It opens
+// with a copy of the main log and then receives every new entry and clear; its own Clear
+// and Save act on both logs. Keys pressed in it play the desk (its text area keeps the up
+// and down arrows for scrolling).
+//
+// It marks itself modified (the title shows an asterisk) when an entry arrives and
+// unmarked when the log is saved or cleared; "Save Log" in the File menu is offered while
+// it is marked.
+//
+// Closing it stores its position and deletes it; the next opening makes a new one.
+class LogWindow final : public QMainWindow, public app::LogMirror, public app::MenuHandler {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 350;
+    static constexpr int kHeight = 400;
+    static constexpr int kMinimumSize = 200;
+    static constexpr int kMaximumSize = 32000;
+    static constexpr const char* kTitle = "Log";
+
+    // The opening: placed from the preferences or 20 pixels in from the top right of the
+    // main screen, filled from the main log, and marked open in the App.
+    explicit LogWindow(const WindowServices& services);
+    ~LogWindow() override;
+
+    app::LogTextArea& TextAreaLog() const;
+    QPushButton& SaveButtonLog() const { return *pSaveButton; }
+    QPushButton& ClearButtonLog() const { return *pClearButton; }
+    QFrame& Placard2() const { return *pPlacard; }
+
+    // ---- Following the main log.
+    void appendTextToLog(const QString& entry) override;
+    void clearLog() override;
+    void clearText() override;
+    void setSaveEnabled(bool enabled) override;
+
+    // ---- Its buttons.
+    // Saves this window's text, then disables both logs' "Save..." buttons, also when the
+    // dialog was cancelled. After a failed write they stay enabled for another try.
+    void SaveButtonLog_Action();
+    // Clears this window, then the main log (which clears this window once more).
+    void ClearButtonLog_Action();
+
+    // ---- Menus while it is in front.
+    void enableMenuItems(app::MenuItemStates& items) override;
+    bool menuItemAction(app::MenuItem item) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layOutContent();
+    void markModified(bool modified);
+    void leave();
+
+    WindowServices pServices;
+    QPointer<app::ApplicationMenus> pMenus;
+    QWidget* pContent;
+    app::LogPane* pPane = nullptr;
+    QFrame* pPlacard;
+    QPushButton* pSaveButton;
+    QPushButton* pClearButton;
+    bool pOpen = false;
+    // Placed in the corner rather than where it was stored, and not yet shown.
+    bool pCornerPlacementPending = false;
+};
+
+} // namespace quendal::ui

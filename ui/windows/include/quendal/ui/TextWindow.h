@@ -1,0 +1,69 @@
+#pragma once
+
+#include "quendal/app/KeyReceivers.h"
+#include "quendal/app/MenuHandler.h"
+#include "quendal/ui/WindowPlacement.h"
+#include "quendal/ui/WindowServices.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QTextEdit;
+
+namespace quendal::ui {
+
+// What tells the About window and the Manual window apart.
+struct TextWindowKind {
+    const char* title;
+    WindowBoundsKeys keys;
+    bool (app::App::*isOpen)() const;
+    void (app::App::*setOpen)(bool);
+    app::KeyReceiver textReceiver;
+};
+
+extern const TextWindowKind kAboutWindow;
+extern const TextWindowKind kManualWindow;
+
+// Puts the text into the window's text area (the About or Manual text).
+using TextFiller = std::function<void(QTextEdit& area)>;
+
+// A freely sizeable window that shows one of the rich texts beside the desk. It opens at
+// its stored bounds when all four are kept, else at its designed size 20 pixels in from the
+// top right of the main screen; closing it stores its bounds and deletes it. Keys pressed
+// in it play the desk; its text keeps the up and down arrows for scrolling.
+class TextWindow final : public QMainWindow, public app::MenuHandler {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 600;
+    static constexpr int kHeight = 400;
+    static constexpr int kMinimumSize = 64;
+    static constexpr int kMaximumSize = 32000;
+
+    TextWindow(const TextWindowKind& kind, const WindowServices& services, const TextFiller& fill);
+    ~TextWindow() override;
+
+    QTextEdit& textArea() const { return *pText; }
+
+    void enableMenuItems(app::MenuItemStates& items) override;
+    bool menuItemAction(app::MenuItem item) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void leave();
+
+    const TextWindowKind& pKind;
+    WindowServices pServices;
+    QPointer<app::ApplicationMenus> pMenus;
+    QTextEdit* pText;
+    bool pOpen = false;
+    // Placed in the corner rather than where it was stored, and not yet shown.
+    bool pCornerPlacementPending = false;
+};
+
+} // namespace quendal::ui

@@ -1,0 +1,232 @@
+#include "quendal/ui/LogWindow.h"
+
+#include "quendal/app/App.h"
+#include "quendal/app/ApplicationMenus.h"
+#include "quendal/app/EventLogController.h"
+#include "quendal/app/KeyRouter.h"
+#include "quendal/app/LogPane.h"
+#include "quendal/app/LogTextArea.h"
+#include "quendal/ui/DeskFonts.h"
+#include "quendal/ui/WindowPlacement.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace quendal::ui {
+
+namespace {
+
+// The layout, in content pixels: the text above, the placard with the buttons below.
+constexpr int kPlacardHeight = 42;
+constexpr int kPlacardLeft = -1;
+constexpr int kPlacardWidth = 352;
+constexpr int kTextBottomGap = kPlacardHeight - 1; // the text ends where the placard's border begins
+constexpr QRect kSaveButtonInPlacard{13, 10, 80, 20};
+constexpr QRect kClearButtonInPlacard{107, 10, 80, 20};
+
+} // namespace
+
+LogWindow::LogWindow(const WindowServices& services)
+    : pServices(services),
+      pMenus(services.menus),
+      pContent(new QWidget(this)),
+      pPlacard(new QFrame(pContent)),
+      pSaveButton(new QPushButton(pPlacard)),
+      pClearButton(new QPushButton(pPlacard))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The placeholder shows an asterisk in the title while the window is marked modified.
+    setWindowTitle(QString::fromLatin1(kTitle) + QStringLiteral("[*]"));
+    setCentralWidget(pContent);
+
+    auto* area = new app::LogTextArea(pContent);
+    pPlacard->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pSaveButton->setGeometry(kSaveButtonInPlacard);
+    pClearButton->setGeometry(kClearButtonInPlacard);
+    pSaveButton->setFont(genevaFont());
+    pClearButton->setFont(genevaFont());
+    pSaveButton->setAutoDefault(false);
+    pClearButton->setAutoDefault(false);
+    pPane = new app::LogPane(*area, *pSaveButton, *pClearButton, services.toolTips, this);
+    connect(pSaveButton, &QPushButton::clicked, this, &LogWindow::SaveButtonLog_Action);
+    connect(pClearButton, &QPushButton::clicked, this, &LogWindow::ClearButtonLog_Action);
+    pContent->installEventFilter(this);
+
+    int menuBarHeight = 0;
+    if (pMenus != nullptr) {
+        setMenuBar(pMenus->createMenuBar(this));
+        menuBarHeight = menuBar()->sizeHint().height();
+    }
+    setMinimumSize(kMinimumSize, kMinimumSize + menuBarHeight);
+    setMaximumSize(kMaximumSize, kMaximumSize);
+    resize(kWidth, kHeight + menuBarHeight);
+    pContent->resize(kWidth, kHeight);
+    layOutContent();
+
+    pCornerPlacementPending = !placeWindow(*this, services.app.preferences(), kLogWindowKeys, DefaultCorner::topRight);
+    if (services.log.holdsText()) {
+        pPane->showCopyOf(services.log.logText());
+    }
+
+    pServices.keys.registerReceiver(*this, app::KeyReceiver::window);
+    pServices.keys.registerReceiver(*area, app::KeyReceiver::logArea);
+    connect(&services.app, &app::App::logFileSaved, this, [this] { markModified(false); });
+    pOpen = true;
+    services.app.setWindowIsOpenLog(true);
+    services.log.attachLogWindow(this);
+    if (pMenus != nullptr) {
+        pMenus->registerWindow(*this, *this);
+        pMenus->watchTextArea(*area);
+    }
+}
+
+LogWindow::~LogWindow()
+{
+    leave();
+}
+
+app::LogTextArea& LogWindow::TextAreaLog() const
+{
+    return pPane->area();
+}
+
+void LogWindow::leave()
+{
+    // Done before any part of the window goes, so neither the log nor the menus reach a
+    // window that is half destroyed.
+    if (!pOpen) {
+        return;
+    }
+    pOpen = false;
+    pServices.log.attachLogWindow(nullptr);
+    if (pMenus != nullptr) {
+        pMenus->unregister(*this);
+    }
+    pServices.app.setWindowIsOpenLog(false);
+}
+
+void LogWindow::closeEvent(QCloseEvent* event)
+{
+    if (pOpen) {
+        storePosition(*this, pServices.app.preferences(), kLogWindowKeys);
+    }
+    leave();
+    event->accept();
+}
+
+void LogWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (pCornerPlacementPending) {
+        pCornerPlacementPending = false;
+        placeAgainInCorner(*this, DefaultCorner::topRight);
+    }
+    // The text's height is final only now that the window is laid out.
+    TextAreaLog().scrollToEnd();
+}
+
+bool LogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pContent && event->type() == QEvent::Resize) {
+        layOutContent();
+        TextAreaLog().scrollToEnd();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void LogWindow::layOutContent()
+{
+    // The text follows all four edges; the placard keeps its width at the bottom left.
+    const int height = pContent->height();
+    TextAreaLog().setGeometry(0, 0, pContent->width(), height - kTextBottomGap);
+    pPlacard->setGeometry(kPlacardLeft, height - kTextBottomGap, kPlacardWidth, kPlacardHeight);
+}
+
+void LogWindow::markModified(bool modified)
+{
+    if (isWindowModified() != modified) {
+        setWindowModified(modified);
+        if (pMenus != nullptr) {
+            pMenus->refresh();
+        }
+    }
+}
+
+void LogWindow::appendTextToLog(const QString& entry)
+{
+    if (entry.isEmpty()) {
+        return;
+    }
+    pPane->appendTextToLog(entry);
+    markModified(true);
+}
+
+void LogWindow::clearLog()
+{
+    pPane->clearLog();
+    markModified(false);
+}
+
+void LogWindow::clearText()
+{
+    pPane->clearText();
+}
+
+void LogWindow::setSaveEnabled(bool enabled)
+{
+    pPane->setSaveEnabled(enabled);
+}
+
+void LogWindow::SaveButtonLog_Action()
+{
+    if (pServices.app.SaveLogFile(TextAreaLog().logText()) == app::LogSaveResult::failed) {
+        return;
+    }
+    pPane->setSaveEnabled(false);
+    pServices.log.setSaveButtonEnabled(false);
+}
+
+void LogWindow::ClearButtonLog_Action()
+{
+    clearLog();
+    pServices.log.clearLog();
+}
+
+void LogWindow::enableMenuItems(app::MenuItemStates& items)
+{
+    items.enable(app::MenuItem::EditCopy, TextAreaLog().hasSelection());
+    items.enable(app::MenuItem::EditClear, TextAreaLog().holdsText());
+    items.enable(app::MenuItem::WindowsZoom);
+}
+
+bool LogWindow::menuItemAction(app::MenuItem item)
+{
+    switch (item) {
+    case app::MenuItem::EditCopy:
+        // The whole log, whatever part is selected: what a user copying from the log
+        // window wants is the record.
+        QGuiApplication::clipboard()->setText(TextAreaLog().logText());
+        return true;
+    case app::MenuItem::EditClear:
+        // This window only: the main log, its buttons and its unsaved state stay.
+        pPane->clearLog();
+        return true;
+    case app::MenuItem::WindowsMinimize:
+        showMinimized();
+        return true;
+    case app::MenuItem::WindowsZoom:
+        showMaximized();
+        return true;
+    case app::MenuItem::WindowsClose:
+        close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace quendal::ui
