@@ -157,6 +157,8 @@ int artnetSend(QCoreApplication& app, const DmxToolOptions& options)
     };
     QTimer holdTimer;
     holdTimer.setSingleShot(true);
+    // A coarse timer may end a hold up to 5 % early.
+    holdTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&holdTimer, &QTimer::timeout, &app, finish);
     QTimer flushLimit;
     flushLimit.setSingleShot(true);
