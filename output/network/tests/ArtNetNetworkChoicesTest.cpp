@@ -116,8 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         SkippedCase{"Down", [](NetworkInterfaceInfo& i) { i.isUp = false; }},
         SkippedCase{"UnableToBroadcast", [](NetworkInterfaceInfo& i) { i.canBroadcast = false; }},
         SkippedCase{"WithoutAnIPv4Address", [](NetworkInterfaceInfo& i) { i.ipv4Addresses.clear(); }},
-        SkippedCase{"OnlyASlash31Link", [](NetworkInterfaceInfo& i) { i.ipv4Addresses[0].netmask = "255.255.255.254"; }},
-        SkippedCase{"OnlyASlash32Host", [](NetworkInterfaceInfo& i) { i.ipv4Addresses[0].netmask = "255.255.255.255"; }},
+        SkippedCase{"OnlyASlash31Link",
+                    [](NetworkInterfaceInfo& i) { i.ipv4Addresses[0].netmask = "255.255.255.254"; }},
+        SkippedCase{"OnlyASlash32Host",
+                    [](NetworkInterfaceInfo& i) { i.ipv4Addresses[0].netmask = "255.255.255.255"; }},
         SkippedCase{"WithoutAName", [](NetworkInterfaceInfo& i) { i.name.clear(); }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
