@@ -82,7 +82,8 @@ void cQZArtNetSocket_monoport::sendPollReply()
     if (!pEndpoint.isBound()) {
         return;
     }
-    const std::uint32_t address = IPaddressStringToBinary(pEndpoint.localAddress());
+    const std::uint32_t address =
+        IPaddressStringToBinary(pConfig.replyAddress.empty() ? pEndpoint.localAddress() : pConfig.replyAddress);
     const std::string shortName = pEvents.returnShortName ? pEvents.returnShortName() : std::string();
     const std::string longName = pEvents.returnLongName ? pEvents.returnLongName() : std::string();
     const ArtPollReplyPacket reply = codec::buildArtPollReply(address, shortName, longName);

@@ -19,10 +19,12 @@ cQZArtNetSocket_monoport::cQZArtNetSocket_monoport(DatagramEndpoint& endpoint, T
     , pArtNetHeaderPollReply(codec::artPollReplyHeaderTemplate())
     , pPollReplyTimeOutTimer(timers.createTimer())
     , pDeferredSendTimer(timers.createTimer())
+    , pKeepAliveTimer(timers.createTimer())
 {
     std::copy(pArtNetHeaderDMX.begin(), pArtNetHeaderDMX.end(), pDMXdataBuffer.begin());
     pPollReplyTimeOutTimer->setCallback([this] { pollReplyTimeOutTimerAction(); });
     pDeferredSendTimer->setCallback([this] { sendDMXdata(); });
+    pKeepAliveTimer->setCallback([this] { keepAliveTimerAction(); });
     pEndpoint.setDataAvailableHandler([this] { dataAvailable(); });
     pEndpoint.setErrorHandler([this](const SocketError& error) { socketError(error); });
     if (pEvents.open) {
@@ -37,6 +39,7 @@ cQZArtNetSocket_monoport::~cQZArtNetSocket_monoport()
     }
     pPollReplyTimeOutTimer->stop();
     pDeferredSendTimer->stop();
+    pKeepAliveTimer->stop();
     // The endpoint outlives us: it must not call back into a destroyed socket.
     pEndpoint.setDataAvailableHandler(nullptr);
     pEndpoint.setErrorHandler(nullptr);
@@ -56,13 +59,42 @@ bool cQZArtNetSocket_monoport::connect()
     }
     pPollReplyTimeOutTimer->startRepeating(kPollIntervalMs);
     sendPoll();
+    // Levels sent before a disconnect are held again once a destination is back.
+    scheduleKeepAlive(pKeepAlivePeriodMs);
     return true;
 }
 
 void cQZArtNetSocket_monoport::disconnect()
 {
     pPollReplyTimeOutTimer->stop();
+    pKeepAliveTimer->stop();
     pEndpoint.close();
+    forgetAllNodes();
+}
+
+void cQZArtNetSocket_monoport::setNetwork(const std::string& broadcastAddress, const std::string& replyAddress)
+{
+    const bool newBroadcast = broadcastAddress != pConfig.broadcastAddress;
+    pConfig.broadcastAddress = broadcastAddress;
+    pConfig.replyAddress = replyAddress;
+    if (!newBroadcast || !pEndpoint.isBound()) {
+        return;
+    }
+    // Nodes of the old network would linger for seconds and could keep the selection on a
+    // port the new network does not have. The index would point into the new network's
+    // list, at whatever lands there first, so it goes too; the wanted port address stays
+    // and selects on the new network.
+    pDMXselectedDestinationIndex = -1;
+    forgetAllNodes();
+    if (!pEndpoint.isBound()) {
+        return; // a handler disconnected
+    }
+    pPollReplyTimeOutTimer->startRepeating(kPollIntervalMs);
+    sendPoll();
+}
+
+void cQZArtNetSocket_monoport::forgetAllNodes()
+{
     // A handler may itself disconnect; taking the last node each time stays correct then.
     while (!pNode.empty()) {
         removeNode(pNode.size() - 1, false);

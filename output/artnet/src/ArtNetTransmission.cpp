@@ -1,6 +1,7 @@
 #include "quendal/artnet/cQZArtNetSocket_monoport.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quendal::artnet {
 
@@ -70,11 +71,69 @@ void cQZArtNetSocket_monoport::sendDMXdata()
     pDMXdataBuffer[kLengthHiOffset] = static_cast<std::uint8_t>(kDMXchannelCount >> 8);
     pDMXdataBuffer[kLengthLoOffset] = static_cast<std::uint8_t>(kDMXchannelCount & 0xFF);
 
-    // Copied, and the time stamped, before sending: a send error reaches the owner
-    // synchronously, and its handler may change the list or write again.
+    // Copied, the time stamped and the keep-alive restarted before sending: a send error
+    // reaches the owner synchronously, and its handler may change the list, write again or
+    // disconnect (which must then stop the keep-alive for good).
     const std::string address = pDMXdestination[static_cast<std::size_t>(pDMXselectedDestinationIndex)].IPaddress;
     pTimeOfLastDMXsend = static_cast<double>(pMonotonicClock.nowMicroseconds());
+    scheduleKeepAlive(pKeepAlivePeriodMs);
     pEndpoint.send(address, pConfig.port, pDMXdataBuffer);
+}
+
+// --- keep-alive ---
+
+bool cQZArtNetSocket_monoport::setKeepAlivePeriodMs(std::int64_t periodMs)
+{
+    // Resends closer together than the frame spacing would break it.
+    if (periodMs < 0 || (periodMs > 0 && static_cast<double>(periodMs) < kMinimumFrameSpacingMs)) {
+        diagnostic("setKeepAlivePeriodMs: invalid period passed.");
+        return false;
+    }
+    pKeepAlivePeriodMs = periodMs;
+    const double sinceLast = msSinceLastDMXsend();
+    const double remaining = static_cast<double>(periodMs) - std::max(0.0, sinceLast);
+    // Rounded up, so that the check never comes a fraction of a millisecond too early.
+    scheduleKeepAlive(static_cast<std::int64_t>(std::ceil(std::max(0.0, remaining))));
+    return true;
+}
+
+double cQZArtNetSocket_monoport::msSinceLastDMXsend() const
+{
+    if (pTimeOfLastDMXsend == 0) {
+        return -1;
+    }
+    return std::max(0.0, (static_cast<double>(pMonotonicClock.nowMicroseconds()) - pTimeOfLastDMXsend) / 1000.0);
+}
+
+void cQZArtNetSocket_monoport::scheduleKeepAlive(std::int64_t delayMs)
+{
+    // Before the first frame there is nothing to hold: an owner that only discovers nodes
+    // never sends one.
+    if (pKeepAlivePeriodMs == 0 || !pEndpoint.isBound() || pTimeOfLastDMXsend == 0) {
+        pKeepAliveTimer->stop();
+        return;
+    }
+    pKeepAliveTimer->startSingleShot(std::max<std::int64_t>(0, delayMs));
+}
+
+void cQZArtNetSocket_monoport::keepAliveTimerAction()
+{
+    if (pKeepAlivePeriodMs == 0 || !pEndpoint.isBound()) {
+        return;
+    }
+    // A pending deferred send restarts the keep-alive when its frame goes out. Without a
+    // destination nothing can go out; the check comes round again, so that the levels are
+    // held once a destination is selected, even by the socket's own re-selection.
+    if (pSendDMXdataIsWaiting || !isValidDestinationIndex(pDMXselectedDestinationIndex)) {
+        scheduleKeepAlive(pKeepAlivePeriodMs);
+        return;
+    }
+    const double sinceLast = msSinceLastDMXsend();
+    if (sinceLast < static_cast<double>(pKeepAlivePeriodMs)) {
+        scheduleKeepAlive(static_cast<std::int64_t>(std::ceil(static_cast<double>(pKeepAlivePeriodMs) - sinceLast)));
+        return;
+    }
+    sendDMXdata();
 }
 
 std::uint8_t cQZArtNetSocket_monoport::DMXchannelValue(std::int64_t channel) const

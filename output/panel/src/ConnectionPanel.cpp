@@ -2,6 +2,8 @@
 
 #include "quendal/output/panel/PanelTexts.h"
 
+#include "FlagWhile.h"
+
 #include <array>
 
 namespace quendal::output::panel {
@@ -9,18 +11,6 @@ namespace quendal::output::panel {
 using desk::OutputStatusType;
 
 namespace {
-
-// Sets a flag for as long as it lives, so that an early return cannot leave it set.
-class FlagWhile {
-public:
-    explicit FlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagWhile() { flag_ = false; }
-    FlagWhile(const FlagWhile&) = delete;
-    FlagWhile& operator=(const FlagWhile&) = delete;
-
-private:
-    bool& flag_;
-};
 
 DialogRequest warning(const char* explanation)
 {
@@ -30,7 +20,9 @@ DialogRequest warning(const char* explanation)
 
 } // namespace
 
-ConnectionPanel::ConnectionPanel(ConnectionPanelParts parts) : parts_(parts)
+ConnectionPanel::ConnectionPanel(ConnectionPanelParts parts)
+    : parts_(parts)
+    , pNetworkChoices(network::ArtNetNetworkChoices({}).rows())
 {
     artnet::cQZArtNetSocketEvents& events = parts_.artNet.events();
     events.DMXdestinationsListChange = [this](std::int64_t index) { ArtNetSocket_DMXdestinationsListChange(index); };
@@ -60,6 +52,8 @@ bool ConnectionPanel::connectArtNet()
     if (ask(warning(text::kArtNetWarningExplanation)) != DialogAnswer::action) {
         return false;
     }
+    // An interface may have come, gone or changed its address since the pop-up was filled.
+    refreshArtNetNetworks();
     const std::uint64_t errorsBefore = pArtNetErrorCount;
     if (!parts_.artNet.connect()) {
         // The socket holds back a repeat of the error it reported moments ago; the user must

@@ -21,11 +21,13 @@ void ConnectionPanel::windowOpening()
     parts_.artNet.setDMXdestinationNet(stored(kArtNetNetKey));
     parts_.artNet.setDMXdestinationSubnet(stored(kArtNetSubnetKey));
     parts_.artNet.setDMXdestinationUniverse(stored(kArtNetUniverseKey));
+    loadArtNetKeepAlive();
 
     bindLanBoxOnOpening();
 
     openDestinationList();
     openStartAddressPopup();
+    refreshArtNetNetworks();
     openLanBoxFields();
     setButtonLook(OutputButton::artNet, {text::kOpeningCaption, false, false});
     setButtonLook(OutputButton::lanBox, {text::kOpeningCaption, false, false});

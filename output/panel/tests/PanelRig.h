@@ -12,6 +12,7 @@
 #include "quendal/output/panel/testing/ScriptedPanelDialogs.h"
 #include "quendal/testing/FakeClock.h"
 #include "quendal/testing/FakeDatagramEndpoint.h"
+#include "quendal/testing/FakeNetworkInterfaceSource.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,15 @@ using quendal::testing::SentDatagram;
 // What the main window builds around the panel: the real sockets over fake endpoints and
 // a fake clock, the output route, the desk and the lamps, with a view and dialogs that
 // stand in for the Connect tab. The view reports the panel's own selections and texts
-// back, as Qt's controls do.
+// back, as Qt's controls do. The machine's interfaces are the ones the test lists.
 struct PanelRig {
-    explicit PanelRig(PanelSettings& settings)
+    PanelRig(PanelSettings& settings, const NetworkInterfaceSource& networks)
         : desk(clock, desk::DeskPorts{output, lamps, log, deskPreferences, toolTips}),
-          panel(ConnectionPanelParts{artNet, lanBox, desk, lamps, settings, dialogs, view})
+          panel(ConnectionPanelParts{artNet, lanBox, desk, lamps, settings, dialogs, view, networks})
     {
         view.echoDestinationSelection = [this](std::int64_t row) { panel.DMXdestinationsLB_Change(row); };
         view.echoStartAddressSelection = [this](std::int64_t row) { panel.PopupMenuArtNetStartAddress_Change(row); };
+        view.echoNetworkSelection = [this](std::int64_t row) { panel.PopupMenuArtNetNetwork_Change(row); };
         view.echoPortText = [this](const std::string& text) { panel.LanBoxPortEF_TextChange(text); };
         view.echoAddressText = [this](const std::string& text) { panel.LanBoxIPaddressEF_TextChange(text); };
     }
@@ -66,7 +68,7 @@ protected:
     void restart()
     {
         rig_.reset();
-        rig_ = std::make_unique<PanelRig>(settings);
+        rig_ = std::make_unique<PanelRig>(settings, networks);
         rig_->panel.windowOpening();
     }
 
@@ -121,6 +123,7 @@ protected:
     }
 
     testing::InMemoryPanelSettings settings;
+    quendal::testing::FakeNetworkInterfaceSource networks;
 
 private:
     std::unique_ptr<PanelRig> rig_;

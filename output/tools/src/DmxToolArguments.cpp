@@ -8,7 +8,7 @@
 namespace quendal::tools {
 namespace {
 
-enum class OptionKind { broadcast, seconds, net, subnet, universe, address, port };
+enum class OptionKind { broadcast, interfaceName, seconds, hold, net, subnet, universe, address, port };
 
 struct OptionName {
     std::string_view text;
@@ -16,7 +16,8 @@ struct OptionName {
 };
 
 constexpr OptionName kOptionNames[] = {
-    {"--broadcast", OptionKind::broadcast}, {"--seconds", OptionKind::seconds},
+    {"--broadcast", OptionKind::broadcast}, {"--interface", OptionKind::interfaceName},
+    {"--seconds", OptionKind::seconds},     {"--hold", OptionKind::hold},
     {"--net", OptionKind::net},             {"--subnet", OptionKind::subnet},
     {"--universe", OptionKind::universe},   {"--address", OptionKind::address},
     {"--port", OptionKind::port},
@@ -36,9 +37,11 @@ bool commandAccepts(DmxToolCommand command, OptionKind kind)
 {
     switch (command) {
     case DmxToolCommand::artnetDiscover:
-        return kind == OptionKind::broadcast || kind == OptionKind::seconds;
+        return kind == OptionKind::broadcast || kind == OptionKind::interfaceName ||
+               kind == OptionKind::seconds;
     case DmxToolCommand::artnetSend:
-        return kind == OptionKind::broadcast || kind == OptionKind::seconds ||
+        return kind == OptionKind::broadcast || kind == OptionKind::interfaceName ||
+               kind == OptionKind::seconds || kind == OptionKind::hold ||
                kind == OptionKind::net || kind == OptionKind::subnet ||
                kind == OptionKind::universe;
     case DmxToolCommand::lanboxSend:
@@ -144,8 +147,16 @@ std::optional<std::string> applyOption(OptionKind kind, std::string_view name,
         return address(options.broadcastAddress);
     case OptionKind::address:
         return address(options.lanboxAddress);
+    case OptionKind::interfaceName:
+        if (value.empty()) {
+            return std::string(name) + " needs an interface name, such as eth0";
+        }
+        options.interfaceName = std::string(value);
+        return std::nullopt;
     case OptionKind::seconds:
         return readBounded(name, value, 1, kSecondsMax, options.seconds);
+    case OptionKind::hold:
+        return readBounded(name, value, 1, kSecondsMax, options.holdSeconds);
     case OptionKind::net:
         return readBounded(name, value, 0, 127, options.net);
     case OptionKind::subnet:
@@ -262,6 +273,13 @@ DmxToolParseResult parseDmxToolArguments(const std::vector<std::string>& args)
         }
     }
 
+    // Both name where polls go; taking one over the other would poll the wrong network.
+    const auto wasGiven = [&optionsGiven](OptionKind kind) {
+        return std::find(optionsGiven.begin(), optionsGiven.end(), kind) != optionsGiven.end();
+    };
+    if (wasGiven(OptionKind::broadcast) && wasGiven(OptionKind::interfaceName)) {
+        return failure("--broadcast and --interface cannot be used together");
+    }
     if (options.command == DmxToolCommand::artnetSend) {
         // A default of 0:0:0 would silently drive whatever universe happens to answer there.
         for (const auto& [given, name] : {std::pair{haveNet, "--net"},
@@ -283,9 +301,9 @@ std::string dmxToolHelpText()
     using namespace quendal::output;
     return std::string() +
            "Usage:\n"
-           "  quendal-dmx artnet-discover [--broadcast ADDR] [--seconds N]\n"
-           "  quendal-dmx artnet-send [--broadcast ADDR] [--seconds N]\n"
-           "                          --net N --subnet S --universe U CH=LEVEL...\n"
+           "  quendal-dmx artnet-discover [--broadcast ADDR | --interface NAME] [--seconds N]\n"
+           "  quendal-dmx artnet-send [--broadcast ADDR | --interface NAME] [--seconds N]\n"
+           "                          [--hold H] --net N --subnet S --universe U CH=LEVEL...\n"
            "  quendal-dmx lanbox-send [--address IP] [--port P] CH=LEVEL...\n"
            "  quendal-dmx --help\n"
            "\n"
@@ -296,22 +314,31 @@ std::string dmxToolHelpText()
            "artnet-send      Waits up to N seconds for a node output port with the port address\n"
            "                 Net N (0-127), Sub-Net S (0-15), Universe U (0-15), then sends one\n"
            "                 ArtDmx frame of all 512 channels to it: the channels given, every\n"
-           "                 other channel 0. Prints the destination it sent to.\n"
+           "                 other channel 0. Prints the destination it sent to. With --hold,\n"
+           "                 holds the levels on the wire for H seconds: the frame goes out\n"
+           "                 again every second (Art-Net keep-alive), then the command ends.\n"
            "lanbox-send      Binds UDP port P and sends one LanBox channel-write message per\n"
            "                 pair, in the order given, to IP at port P.\n"
            "\n"
            "Options:\n"
            "  --broadcast ADDR  Art-Net poll broadcast address (default " +
            kArtNetBroadcastAddress + ")\n"
+           "  --interface NAME  poll the network of this interface instead, e.g. eth0: its\n"
+           "                    directed broadcast address, worked out from its IPv4 address\n"
+           "                    and netmask; our poll replies give its address. It must be up,\n"
+           "                    able to broadcast, and not loopback or point-to-point.\n"
            "  --seconds N       how long to poll or wait, 1-" + std::to_string(kSecondsMax) +
            " (default 3)\n"
+           "  --hold H          artnet-send: seconds to hold the levels, 1-" +
+           std::to_string(kSecondsMax) + "\n"
            "  --address IP      LanBox IP address (default " + kLanBoxDefaultAddress + ")\n"
            "  --port P          LanBox UDP port, 1-65535 (default " +
            std::to_string(kLanBoxDefaultPort) + ")\n"
            "  CH=LEVEL          DMX channel 1-512 and level 0-255, e.g. 1=255 24=128\n"
            "  An option's value may also be joined to it: --net=3.\n"
            "\n"
-           "Exit status: 0 done, 1 network failure or no such destination, 2 bad arguments.\n";
+           "Exit status: 0 done, 1 network failure, no such interface or no such destination\n"
+           "(also when the destination stopped answering during --hold), 2 bad arguments.\n";
 }
 
 } // namespace quendal::tools

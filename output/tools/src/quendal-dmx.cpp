@@ -3,8 +3,10 @@
 
 #include "quendal/artnet/cQZArtNetSocket_monoport.h"
 #include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
+#include "quendal/output/network/ArtNetNetworkChoices.h"
 #include "quendal/qt/QtClocks.h"
 #include "quendal/qt/QtDatagramEndpoint.h"
+#include "quendal/qt/QtNetworkInterfaceSource.h"
 #include "quendal/qt/QtTimerFactory.h"
 #include "quendal/tools/DmxToolArguments.h"
 #include "quendal/tools/DmxToolOutput.h"
@@ -15,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +48,41 @@ struct QtRuntime {
     quendal::QtWallClock wallClock;
 };
 
+// Where polls go: the broadcast address given, or the network of the interface named, as
+// the desk's "Network" pop-up offers it. Nothing, after a message, when there is no such
+// interface to use.
+std::optional<ArtNetSocketConfig> artNetConfig(const DmxToolOptions& options)
+{
+    ArtNetSocketConfig config;
+    config.broadcastAddress = options.broadcastAddress;
+    if (options.interfaceName.empty()) {
+        return config;
+    }
+    const quendal::output::network::ArtNetNetworkChoices networks(quendal::QtNetworkInterfaceSource().interfaces());
+    const std::optional<std::size_t> row = networks.rowOf(options.interfaceName);
+    if (!row || *row == 0) {
+        std::string usable;
+        for (std::size_t i = 1; i < networks.rows().size(); ++i) {
+            usable += (usable.empty() ? "" : ", ") + networks.rows()[i].caption;
+        }
+        printError("no interface '" + options.interfaceName +
+                   "' that is up, can broadcast and has an IPv4 address (loopback and "
+                   "point-to-point interfaces do not count); usable: " +
+                   (usable.empty() ? std::string("none") : usable));
+        return std::nullopt;
+    }
+    const quendal::output::network::ArtNetNetworkChoice& network = networks.rows()[*row];
+    config.broadcastAddress = network.broadcastAddress;
+    config.replyAddress = network.localAddress;
+    return config;
+}
+
 int artnetDiscover(QCoreApplication& app, const DmxToolOptions& options)
 {
+    const std::optional<ArtNetSocketConfig> config = artNetConfig(options);
+    if (!config) {
+        return kExitFailure;
+    }
     QtRuntime runtime;
     int errors = 0;
     cQZArtNetSocketEvents events;
@@ -54,10 +90,8 @@ int artnetDiscover(QCoreApplication& app, const DmxToolOptions& options)
         ++errors;
         printError(message);
     };
-    ArtNetSocketConfig config;
-    config.broadcastAddress = options.broadcastAddress;
     cQZArtNetSocket_monoport socket(runtime.endpoint, runtime.timers, runtime.monotonicClock,
-                                    runtime.wallClock, config, events);
+                                    runtime.wallClock, *config, events);
     if (!socket.connect()) {
         return kExitFailure;
     }
@@ -81,6 +115,10 @@ int artnetDiscover(QCoreApplication& app, const DmxToolOptions& options)
 
 int artnetSend(QCoreApplication& app, const DmxToolOptions& options)
 {
+    const std::optional<ArtNetSocketConfig> config = artNetConfig(options);
+    if (!config) {
+        return kExitFailure;
+    }
     QtRuntime runtime;
     int errors = 0;
     cQZArtNetSocketEvents events;
@@ -88,10 +126,13 @@ int artnetSend(QCoreApplication& app, const DmxToolOptions& options)
         ++errors;
         printError(message);
     };
-    ArtNetSocketConfig config;
-    config.broadcastAddress = options.broadcastAddress;
     cQZArtNetSocket_monoport socket(runtime.endpoint, runtime.timers, runtime.monotonicClock,
-                                    runtime.wallClock, config, events);
+                                    runtime.wallClock, *config, events);
+    // Held levels go out again every second, as the desk keeps them alive; otherwise the
+    // one frame is all.
+    socket.setKeepAlivePeriodMs(options.holdSeconds > 0
+                                    ? cQZArtNetSocket_monoport::kDefaultKeepAlivePeriodMs
+                                    : 0);
     // The socket re-selects a destination with this port address whenever a reply arrives.
     socket.setDMXdestinationNet(options.net);
     socket.setDMXdestinationSubnet(options.subnet);
@@ -107,14 +148,43 @@ int artnetSend(QCoreApplication& app, const DmxToolOptions& options)
 
     int result = kExitFailure;
     bool written = false;
+    bool holding = false;
+    bool lostDuringHold = false;
     quendal::artnet::DMXdestinationType sentTo;
+    const auto finish = [&] {
+        result = errors == 0 && !lostDuringHold ? kExitOk : kExitFailure;
+        app.quit();
+    };
+    QTimer holdTimer;
+    holdTimer.setSingleShot(true);
+    // A coarse timer may end a hold up to 5 % early.
+    holdTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&holdTimer, &QTimer::timeout, &app, finish);
+    QTimer flushLimit;
+    flushLimit.setSingleShot(true);
+    QObject::connect(&flushLimit, &QTimer::timeout, &app, [&] {
+        printError("the frame was still waiting to be sent after " +
+                   std::to_string(kFrameFlushLimitMs) + " ms");
+        app.quit();
+    });
     QTimer flushCheck;
     flushCheck.setInterval(kFlushCheckMs);
     QObject::connect(&flushCheck, &QTimer::timeout, &app, [&] {
-        if (!socket.isSendDMXdataWaiting()) {
-            result = errors == 0 ? kExitOk : kExitFailure;
-            app.quit();
+        if (socket.isSendDMXdataWaiting()) {
+            return;
         }
+        flushCheck.stop();
+        flushLimit.stop();
+        if (errors == 0) {
+            std::cout << "Sent 512 channels to " << quendal::tools::destinationSummary(sentTo)
+                      << std::endl;
+        }
+        if (errors != 0 || options.holdSeconds == 0) {
+            finish();
+            return;
+        }
+        holding = true;
+        holdTimer.start(options.holdSeconds * 1000);
     });
     const auto writeFrame = [&] {
         const std::int64_t index = socket.DMXdestinationIndex();
@@ -126,17 +196,17 @@ int artnetSend(QCoreApplication& app, const DmxToolOptions& options)
         errors = 0;
         socket.setDMXvalues(1, frame);
         flushCheck.start();
-        QTimer::singleShot(kFrameFlushLimitMs, &app, [&] {
-            printError("the frame was still waiting to be sent after " +
-                       std::to_string(kFrameFlushLimitMs) + " ms");
-            app.quit();
-        });
+        flushLimit.start(kFrameFlushLimitMs);
     };
     // Written from the event loop rather than inside the socket's own event, so the
     // frame goes out once the reply that selected the destination has been handled.
     socket.events().DMXdestinationSelectionChange = [&](std::int64_t index) {
         if (index >= 0) {
             QTimer::singleShot(0, &app, writeFrame);
+        } else if (holding && !lostDuringHold) {
+            // Nothing reaches the node until it answers again: the levels are not held.
+            lostDuringHold = true;
+            printError("the destination stopped answering during the hold");
         }
     };
     QTimer deadline;
@@ -156,8 +226,8 @@ int artnetSend(QCoreApplication& app, const DmxToolOptions& options)
                    std::to_string(options.seconds) + " s");
         return kExitFailure;
     }
-    if (result == kExitOk) {
-        std::cout << "Sent 512 channels to " << quendal::tools::destinationSummary(sentTo) << '\n';
+    if (holding && result == kExitOk) {
+        std::cout << "Held the levels for " << options.holdSeconds << " s" << std::endl;
     }
     socket.disconnect();
     return result;

@@ -13,7 +13,8 @@ namespace quendal::tools {
 void PrintTo(const DmxToolOptions& o, std::ostream* os)
 {
     *os << "{command " << static_cast<int>(o.command) << ", broadcast " << o.broadcastAddress
-        << ", seconds " << o.seconds << ", port address " << o.net << ":" << o.subnet << ":"
+        << ", interface " << o.interfaceName << ", seconds " << o.seconds << ", hold " << o.holdSeconds
+        << ", port address " << o.net << ":" << o.subnet << ":"
         << o.universe << ", lanbox " << o.lanboxAddress << ":" << o.lanboxPort << ", levels";
     for (const auto& pair : o.levels) {
         *os << " " << pair.channel << "=" << pair.level;
@@ -99,6 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
                       .lanboxAddress = "127.0.0.1",
                       .lanboxPort = 65535,
                       .levels = {{5, 200}, {1, 0}, {5, 0}}}},
+        AcceptedCase{"DiscoverOnAnInterface",
+                     {"artnet-discover", "--interface", "veth0", "--seconds", "2"},
+                     {.command = DmxToolCommand::artnetDiscover,
+                      .interfaceName = "veth0",
+                      .seconds = 2}},
+        AcceptedCase{"SendOnAnInterfaceHoldingTheLevels",
+                     {"artnet-send", "--interface=eth1", "--hold", "3600", "--net", "3",
+                      "--subnet", "5", "--universe", "7", "1=255"},
+                     {.command = DmxToolCommand::artnetSend,
+                      .interfaceName = "eth1",
+                      .holdSeconds = 3600,
+                      .net = 3,
+                      .subnet = 5,
+                      .universe = 7,
+                      .levels = {{1, 255}}}},
+        AcceptedCase{"HoldWithTheDefaultBroadcast",
+                     {"artnet-send", "--hold", "1", "--net", "0", "--subnet", "0", "--universe",
+                      "0", "1=1"},
+                     {.command = DmxToolCommand::artnetSend,
+                      .holdSeconds = 1,
+                      .levels = {{1, 1}}}},
         AcceptedCase{"HelpWinsOverAnyMistake",
                      {"artnet-send", "--net", "300", "--help"},
                      {.command = DmxToolCommand::help}},
@@ -202,6 +224,27 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"RepeatedOptionJoinedAndApart",
                      {"artnet-discover", "--seconds=1", "--seconds", "2"},
                      "option --seconds given more than once"},
+        RejectedCase{"InterfaceAndBroadcastTogether",
+                     {"artnet-discover", "--interface", "eth0", "--broadcast", "10.255.255.255"},
+                     "--broadcast and --interface cannot be used together"},
+        RejectedCase{"EmptyInterfaceName", {"artnet-discover", "--interface="},
+                     "--interface needs an interface name"},
+        RejectedCase{"InterfaceNameMissing", {"artnet-discover", "--interface"},
+                     "option --interface needs a value"},
+        RejectedCase{"RepeatedInterface",
+                     {"artnet-discover", "--interface", "eth0", "--interface", "eth1"},
+                     "option --interface given more than once"},
+        RejectedCase{"InterfaceForTheLanBox", {"lanbox-send", "--interface", "eth0", "1=1"},
+                     "unknown option '--interface' for lanbox-send"},
+        RejectedCase{"HoldForDiscovery", {"artnet-discover", "--hold", "5"},
+                     "unknown option '--hold' for artnet-discover"},
+        RejectedCase{"HoldZero", send({"--hold", "0", "1=1"}), "--hold 0 is out of range 1-3600"},
+        RejectedCase{"HoldBeyondAnHour", send({"--hold", "3601", "1=1"}),
+                     "--hold 3601 is out of range 1-3600"},
+        RejectedCase{"HoldNotANumber", send({"--hold", "5s", "1=1"}),
+                     "--hold '5s' is not a whole number"},
+        RejectedCase{"RepeatedHold", send({"--hold", "5", "--hold=5", "1=1"}),
+                     "option --hold given more than once"},
         RejectedCase{"LeadingZerosDoNotHideAnOutOfRangeChannel",
                      {"lanbox-send", "0000000000513=1"}, "channel 513 is out of range 1-512"},
         RejectedCase{"AllZeroChannel", {"lanbox-send", "0000000000000=1"},
@@ -230,8 +273,9 @@ TEST(DmxToolArguments, HelpNamesEveryCommandOptionAndDefault)
 {
     const std::string help = dmxToolHelpText();
     for (const char* word :
-         {"artnet-discover", "artnet-send", "lanbox-send", "--broadcast", "--seconds", "--net",
-          "--subnet", "--universe", "--address", "--port", "CH=LEVEL", "--help",
+         {"artnet-discover", "artnet-send", "lanbox-send", "--broadcast", "--interface NAME",
+          "--seconds", "--hold H", "--net", "--subnet", "--universe", "--address", "--port",
+          "CH=LEVEL", "--help", "keep-alive", "directed broadcast",
           output::kArtNetBroadcastAddress, output::kLanBoxDefaultAddress}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }

@@ -3,6 +3,9 @@
 
 Usage: dmx_interop_test.py PATH/TO/quendal-dmx
 
+The rig (namespaces, veth, olad) and the helpers here are also used by
+dmx_network_test.py, which puts the same pair on another network.
+
 Two network namespaces joined by a veth pair stand in for the lighting network: the
 controller side (2.0.0.1/8) runs quendal-dmx, the node side (2.0.0.10/8) runs olad with
 only its Art-Net plugin. Neither namespace has a route anywhere else, so the Art-Net
@@ -11,6 +14,7 @@ also stands in for a large rig whose 200 nodes answer one poll at once. Exits 77
 (skipped) only when namespaces cannot be created, for example without root.
 """
 
+import collections
 import contextlib
 import ctypes
 import json
@@ -33,6 +37,11 @@ CONTROLLER_ADDRESS = "2.0.0.1"
 NODE_ADDRESS = "2.0.0.10"
 BROADCAST_ADDRESS = "2.255.255.255"
 ARTNET_PORT = 6454
+
+# The addresses the veth's two ends get: the controller's, the node's, the prefix length
+# and the broadcast address of their network.
+Network = collections.namedtuple("Network", "controller node prefix broadcast")
+ARTNET_PRIMARY = Network(CONTROLLER_ADDRESS, NODE_ADDRESS, 8, BROADCAST_ADDRESS)
 
 # What the node announces: its Net and Sub-Net come from the plugin config, the Universe of
 # each port from the low four bits of the OLA universe the port is patched to.
@@ -124,10 +133,14 @@ def inside(namespace):
 class Rig:
     """The two namespaces, the veth between them and olad; torn down by close() in any case."""
 
-    def __init__(self):
+    def __init__(self, network=ARTNET_PRIMARY):
         tag = os.getpid()
+        self.network = network
         self.controller = f"qzdmx{tag}c"
         self.node = f"qzdmx{tag}n"
+        # The veth's ends, as each namespace names them.
+        self.veth_controller = f"qzc{tag}"
+        self.veth_node = f"qzn{tag}"
         self.namespaces = []
         self.olad = None
         self.olad_log = None
@@ -143,14 +156,14 @@ class Rig:
             if result.returncode != 0:
                 return result.stderr.strip() or f"ip netns add exited {result.returncode}"
             self.namespaces.append(name)
-        veth_c, veth_n = f"qzc{os.getpid()}", f"qzn{os.getpid()}"
+        veth_c, veth_n = self.veth_controller, self.veth_node
         # Made inside the namespaces, so neither end ever exists on the host's network.
         run(["ip", "-n", self.controller, "link", "add", veth_c, "type", "veth", "peer", "name",
              veth_n, "netns", self.node])
-        for namespace, device, address in ((self.controller, veth_c, CONTROLLER_ADDRESS),
-                                           (self.node, veth_n, NODE_ADDRESS)):
-            run(["ip", "-n", namespace, "addr", "add", f"{address}/8", "broadcast",
-                 BROADCAST_ADDRESS, "dev", device])
+        for namespace, device, address in ((self.controller, veth_c, self.network.controller),
+                                           (self.node, veth_n, self.network.node)):
+            run(["ip", "-n", namespace, "addr", "add", f"{address}/{self.network.prefix}", "broadcast",
+                 self.network.broadcast, "dev", device])
             run(["ip", "-n", namespace, "link", "set", "lo", "up"])
             run(["ip", "-n", namespace, "link", "set", device, "up"])
         return None
@@ -164,7 +177,7 @@ class Rig:
         # OLA input ports take data from the network; they are what its ArtPollReply
         # announces as DMX outputs. No OLA output ports, so it never sends ArtDmx itself.
         with open(os.path.join(config, "ola-artnet.conf"), "w") as f:
-            f.write(f"enabled = true\nip = {NODE_ADDRESS}\nnet = {NODE_NET}\n"
+            f.write(f"enabled = true\nip = {self.network.node}\nnet = {NODE_NET}\n"
                     f"subnet = {NODE_SUBNET}\nlong_name = {NODE_LONG_NAME}\n"
                     f"short_name = {NODE_SHORT_NAME}\noutput_ports = 0\n"
                     "always_broadcast = false\nuse_limited_broadcast = false\n"
@@ -217,7 +230,7 @@ def ola_ports(rig):
     """OLA's own account of its Art-Net device, or None before the device exists:
     (device id, its input port numbers, {patched port: (net, subnet, universe)})."""
     text = rig.in_node("ola_dev_info").stdout
-    device = re.search(r"^Device (\d+): ArtNet \[" + re.escape(NODE_ADDRESS) + r"\]", text, re.M)
+    device = re.search(r"^Device (\d+): ArtNet \[" + re.escape(rig.network.node) + r"\]", text, re.M)
     if not device:
         return None
     ports = [int(p) for p in re.findall(r"port (\d+), IN\b", text)]
@@ -253,6 +266,17 @@ def wait_for_levels(rig, universe, wanted, deadline_s=5):
                       + ", ".join(differences[:8])) from None
 
 
+def start_patched_node(rig):
+    """Starts olad and patches its ports; answers its input ports and what it announces."""
+    rig.start_olad()
+    device = wait_for("olad's Art-Net device", lambda: ola_ports(rig), 10, 0.2)[0]
+    for port, universe in PATCHES.items():
+        rig.in_node("ola_patch", "--device", str(device), "--port", str(port), "--input",
+                    "--universe", str(universe))
+    _, ports, announced = ola_ports(rig)
+    return ports, announced
+
+
 def parse_discover_lines(stdout):
     lines = stdout.splitlines()
     check(lines and lines[0] == DISCOVER_HEADER, f"header line missing in:\n{stdout}")
@@ -265,12 +289,12 @@ def parse_discover_lines(stdout):
     return rows
 
 
-def test_discover(rig, tool, ports, announced):
-    result = rig.quendal_dmx(tool, "artnet-discover", "--seconds", "2")
+def test_discover(rig, tool, ports, announced, *options):
+    result = rig.quendal_dmx(tool, "artnet-discover", "--seconds", "2", *options)
     check(result.returncode == 0,
           f"artnet-discover exited {result.returncode}: {result.stderr.strip()}")
     print("artnet-discover printed:\n" + result.stdout, end="")
-    rows = [row for row in parse_discover_lines(result.stdout) if row[0] == NODE_ADDRESS]
+    rows = [row for row in parse_discover_lines(result.stdout) if row[0] == rig.network.node]
     outputs = [row[2] for row in rows]
     check(outputs == ports, f"expected OLA's ports {ports} in port order, got {outputs}")
     for ip, name, output, net, subnet, universe in rows:
@@ -358,7 +382,7 @@ def test_discover_network_failure(rig, tool):
           f"{result.returncode} {result.stderr!r}")
 
 
-def test_artnet_send(rig, tool):
+def test_artnet_send(rig, tool, *options):
     driven_universe = PATCHES[DRIVEN_PORT]
     dark_universe = next(u for p, u in PATCHES.items() if p != DRIVEN_PORT)
 
@@ -372,12 +396,12 @@ def test_artnet_send(rig, tool):
         expected[channel - 1] = level
 
     for levels, wanted in ((every_channel, [200] * 512), (pairs, expected)):
-        result = rig.quendal_dmx(tool, "artnet-send", "--seconds", "5", "--net", str(NODE_NET),
+        result = rig.quendal_dmx(tool, "artnet-send", "--seconds", "5", *options, "--net", str(NODE_NET),
                                  "--subnet", str(NODE_SUBNET), "--universe",
                                  str(driven_universe & 0x0F), *levels)
         check(result.returncode == 0,
               f"artnet-send exited {result.returncode}: {result.stderr.strip()}")
-        check(f'{NODE_ADDRESS} "{NODE_LONG_NAME}" output {DRIVEN_PORT}' in result.stdout,
+        check(f'{rig.network.node} "{NODE_LONG_NAME}" output {DRIVEN_PORT}' in result.stdout,
               f"artnet-send did not name the port it sent to: {result.stdout!r}")
         wait_for_levels(rig, driven_universe, wanted)
     print("artnet-send printed: " + result.stdout.strip())
@@ -385,7 +409,7 @@ def test_artnet_send(rig, tool):
     dark = ola_levels(rig, dark_universe)
     check(not any(dark), f"universe {dark_universe} on the neighbouring port got levels: {dark}")
 
-    absent = rig.quendal_dmx(tool, "artnet-send", "--seconds", "1", "--net", str(NODE_NET),
+    absent = rig.quendal_dmx(tool, "artnet-send", "--seconds", "1", *options, "--net", str(NODE_NET),
                              "--subnet", str(NODE_SUBNET), "--universe", "15", "1=1")
     check(absent.returncode == 1 and absent.stderr.strip(),
           f"a port address nobody announces should exit 1 with a message, got "
@@ -462,12 +486,7 @@ def main():
         # Before olad starts, so that nothing else in the node namespace holds the Art-Net port.
         test_reply_burst(rig, tool)
         test_discover_network_failure(rig, tool)
-        rig.start_olad()
-        device = wait_for("olad's Art-Net device", lambda: ola_ports(rig), 10, 0.2)[0]
-        for port, universe in PATCHES.items():
-            rig.in_node("ola_patch", "--device", str(device), "--port", str(port), "--input",
-                        "--universe", str(universe))
-        _, ports, announced = ola_ports(rig)
+        ports, announced = start_patched_node(rig)
         test_discover(rig, tool, ports, announced)
         test_artnet_send(rig, tool)
         test_lanbox_send(rig, tool)

@@ -199,7 +199,8 @@ TEST(ManualText, StatesTheFactsAnOperatorReliesOn)
         "Shift gives the fine step", "upper-case letter", "1 to 10, 5 until you change it",
         "Save contents of log window before closing?", "org.quendal.Quendal.xml",
         "$XDG_CONFIG_HOME", "~/.config/org.quendal.Quendal.xml", "Ctrl+S", "Ctrl+Q", "Ctrl+C",
-        "Ctrl+,", "Ctrl+M", "Ctrl+W", "Check your network settings",
+        "Ctrl+,", "Ctrl+M", "Ctrl+W", "Check your network settings", "2.x.x.x (Art-Net primary)",
+        "Network", "Art-Net keep-alive", "every 1, 2, 3 or 4 seconds", "at least every 4 seconds",
     };
     for (const char* fact : facts)
         EXPECT_NE(plain.find(fact), std::string::npos) << fact;

@@ -58,6 +58,40 @@ void RecordingPanelView::selectStartAddressRow(std::int64_t row)
     }
 }
 
+void RecordingPanelView::showNetworkRows(const std::vector<std::string>& shown)
+{
+    networkRows = shown;
+    // As a combo box does: emptied, it selects nothing; refilled, its first row.
+    const std::int64_t passing = shown.empty() ? -1 : 0;
+    if (selectedNetworkRow != -1) {
+        selectedNetworkRow = -1;
+        if (echoNetworkSelection) {
+            echoNetworkSelection(-1);
+        }
+    }
+    if (passing != selectedNetworkRow) {
+        selectedNetworkRow = passing;
+        if (echoNetworkSelection) {
+            echoNetworkSelection(passing);
+        }
+    }
+}
+
+void RecordingPanelView::selectNetworkRow(std::int64_t row)
+{
+    if (row != selectedNetworkRow) {
+        selectedNetworkRow = row;
+        if (echoNetworkSelection) {
+            echoNetworkSelection(row);
+        }
+    }
+}
+
+void RecordingPanelView::showNetworkNote(const std::string& note)
+{
+    networkNote = note;
+}
+
 void RecordingPanelView::showLanBoxPortText(const std::string& text)
 {
     if (text != portText) {

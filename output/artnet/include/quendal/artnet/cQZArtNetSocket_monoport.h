@@ -23,7 +23,12 @@ struct ArtNetSocketConfig {
     std::string bindAddress = output::kArtNetBindAddress;
     // Bound locally and used as the destination port of every poll, reply and frame.
     std::uint16_t port = output::kArtNetPort;
+    // Where polls and our poll replies go; setNetwork changes it, with replyAddress.
     std::string broadcastAddress = output::kArtNetBroadcastAddress;
+    // The address our ArtPollReply gives for this machine; empty for the endpoint's own
+    // local address. Bound to all interfaces, the endpoint can only guess which one is on
+    // the lighting network, so whoever chose the network says.
+    std::string replyAddress;
     // One poll of a large rig brings hundreds of replies at once, while the UI thread may
     // be busy painting; the system's default buffer (about 208 KB on Linux) overflows
     // before 200 of them are read.
@@ -52,13 +57,19 @@ struct cQZArtNetSocketEvents {
 
 // The Art-Net endpoint: polls for nodes, keeps their DMX output ports as destinations,
 // follows the wanted port address, answers polls and sends one 512-channel universe at
-// most every 25 ms. The endpoint, timer factory and clocks must outlive the socket.
+// most every 25 ms. Nodes drop to their fail-safe look when a universe has been quiet for
+// a few seconds, so while connected the last frame is also sent again whenever none has
+// gone out for the keep-alive period. The endpoint, timer factory and clocks must outlive
+// the socket.
 class cQZArtNetSocket_monoport {
 public:
     static constexpr std::int64_t kPollIntervalMs = 2000;
     static constexpr double kNodeTimeOutSeconds = 3.0;
     static constexpr double kMinimumFrameSpacingMs = 25.0;
     static constexpr double kErrorRecurrenceSeconds = 2.0;
+    // The Art-Net standard asks for a refresh at least every 4 s and advises about one a
+    // second.
+    static constexpr std::int64_t kDefaultKeepAlivePeriodMs = 1000;
 
     cQZArtNetSocket_monoport(DatagramEndpoint& endpoint, TimerFactory& timers,
                              const MonotonicClock& monotonicClock, const WallClock& wallClock,
@@ -77,12 +88,20 @@ public:
     // Binds, starts the poll cycle and polls once. A failed bind has already been reported
     // through QZerror; the answer is then false and the socket stays unbound and idle.
     bool connect();
-    // Stops polling, closes, and forgets every node with its destinations.
+    // Stops polling and the keep-alive, closes, and forgets every node with its destinations.
     void disconnect();
     bool isConnected() const { return pEndpoint.isBound(); }
     // The receive buffer the system granted at the last connect, as it reports it; 0 when
     // unknown.
     std::int64_t receiveBufferBytes() const { return pReceiveBufferBytes; }
+
+    // --- the network polled ---
+    // Polls and poll replies go to broadcastAddress; replies give replyAddress as ours
+    // (empty: the endpoint's local address). While connected, a new broadcast address
+    // forgets every node (with the events of a disconnect) and polls the new network at once,
+    // so the destination list is rebuilt from its answers. A new reply address alone reaches
+    // no other nodes, so it only applies from the next reply.
+    void setNetwork(const std::string& broadcastAddress, const std::string& replyAddress);
 
     // --- discovery ---
     void sendPoll();
@@ -127,6 +146,15 @@ public:
     std::vector<std::uint8_t> DMXallChannelValues() const;
     bool isSendDMXdataWaiting() const { return pSendDMXdataIsWaiting; }
 
+    // --- keep-alive ---
+    // 0 sends frames only when levels are written. Otherwise, while connected, once a frame
+    // has been sent, the frame is sent again (an ordinary frame with the next sequence
+    // number) whenever none has gone out for this many milliseconds and a destination is
+    // selected. Answers false, and changes nothing, for a negative period or one shorter
+    // than the frame spacing. A change applies from the last frame sent.
+    bool setKeepAlivePeriodMs(std::int64_t periodMs);
+    std::int64_t keepAlivePeriodMs() const { return pKeepAlivePeriodMs; }
+
     // --- codec helpers, with this socket's diagnostics ---
     opCode getOpCode(std::span<const std::uint8_t> twoBytes) const;
     std::string getOpCodeString(opCode code) const;
@@ -159,6 +187,15 @@ private:
     void setWantedPortAddressPart(std::uint8_t& part, std::int64_t value, std::int64_t maximum,
                                   const char* invalidMessage);
     void raiseDMXdestinationSelectionChange(std::int64_t index);
+    // Removes every node, last first, raising nodesChange and DMXdestinationsListChange(-1)
+    // for each, as a disconnect does.
+    void forgetAllNodes();
+    // Milliseconds since the last frame, or a negative number before the first one.
+    double msSinceLastDMXsend() const;
+    // Times the next keep-alive check delayMs from now; stops it when keep-alive is off, the
+    // socket is unbound or no frame has been sent yet.
+    void scheduleKeepAlive(std::int64_t delayMs);
+    void keepAliveTimerAction();
 
     DatagramEndpoint& pEndpoint;
     const MonotonicClock& pMonotonicClock;
@@ -185,6 +222,8 @@ private:
     std::int64_t pArtNetSocketLastErrorNumber = 0;
     double pArtNetSocketLastErrorTime = 0;
     std::unique_ptr<Timer> pDeferredSendTimer;
+    std::unique_ptr<Timer> pKeepAliveTimer;
+    std::int64_t pKeepAlivePeriodMs = kDefaultKeepAlivePeriodMs;
     std::int64_t pReceiveBufferBytes = 0;
 };
 

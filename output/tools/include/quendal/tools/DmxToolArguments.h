@@ -25,7 +25,12 @@ struct DmxToolOptions {
 
     // Art-Net
     std::string broadcastAddress = output::kArtNetBroadcastAddress;
+    // Empty: poll broadcastAddress. Otherwise the system name of the interface whose
+    // network is polled, found when the command runs.
+    std::string interfaceName{};
     int seconds = 3;
+    // artnet-send: 0 sends one frame; otherwise the levels are held on the wire this long.
+    int holdSeconds = 0;
     int net = 0;
     int subnet = 0;
     int universe = 0;

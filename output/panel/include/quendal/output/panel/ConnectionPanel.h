@@ -4,10 +4,12 @@
 #include "quendal/desk/Desk.h"
 #include "quendal/desk/LampLevels.h"
 #include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
+#include "quendal/output/network/ArtNetNetworkChoices.h"
 #include "quendal/output/panel/PanelDialogs.h"
 #include "quendal/output/panel/PanelKeys.h"
 #include "quendal/output/panel/PanelSettings.h"
 #include "quendal/output/panel/PanelView.h"
+#include "quendal/platform/NetworkInterfaceSource.h"
 
 #include <cstdint>
 #include <string>
@@ -27,11 +29,14 @@ struct ConnectionPanelParts {
     PanelSettings& settings;
     PanelDialogs& dialogs;
     PanelView& view;
+    // The machine's interfaces, read afresh whenever the Art-Net network is resolved.
+    const NetworkInterfaceSource& networks;
 };
 
 // The Connect tab's logic: which output is live, the two connect buttons with their
-// warnings, the Art-Net destination list and start address, the LanBox fields, the
-// sockets' errors, and what the outputs need when the main window opens and closes.
+// warnings, the Art-Net destination list, start address and network, the LanBox fields,
+// the sockets' errors, and what the outputs need when the main window opens and closes.
+// It also keeps the Art-Net keep-alive period that the Preferences tab sets.
 //
 // It takes over the sockets' owner events (the Art-Net list, data, selection and error
 // events, and the LanBox error event) for its lifetime. Dialogs run modally and the event
@@ -49,15 +54,16 @@ public:
     ConnectionPanel& operator=(const ConnectionPanel&) = delete;
 
     // ---- The main window's opening and closing.
-    // Loads the wanted Art-Net port address, binds the LanBox when "lanbox.always.connect"
-    // says so (without making it live), and fills the tab.
+    // Loads the wanted Art-Net port address and keep-alive period, binds the LanBox when
+    // "lanbox.always.connect" says so (without making it live), and fills the tab.
     void windowOpening();
     // Silences the live output and stores the Art-Net settings.
     void windowClosing();
 
     // ---- The outputs.
     desk::OutputStatusType outputStatus() const { return parts_.desk.outputStatus(); }
-    // Ask, then bind and send the whole universe. True when the Art-Net output is bound.
+    // Ask, then resolve the network from a fresh reading of the interfaces, bind and send
+    // the whole universe. True when the Art-Net output is bound.
     bool connectArtNet();
     // Ask, then bind to the stored address and port. True when the LanBox socket is bound.
     bool connectLanBox();
@@ -75,6 +81,29 @@ public:
     // A key typed into one of the tab's controls. True when it must be kept from the control:
     // the desk used it, or the control does not take that character.
     bool keyDown(KeyReceiver receiver, std::string_view key, bool shiftHeld);
+
+    // ---- The Art-Net "Network" pop-up.
+    // Reads the machine's interfaces again, shows the rows with the stored network selected
+    // (or the primary network and a note, when the stored interface is not there) and
+    // applies it; while connected, a new broadcast address rebuilds the destination list
+    // from a fresh poll. The tab calls this just before the pop-up opens, so that it lists
+    // interfaces that came up since; connectArtNet calls it too.
+    void refreshArtNetNetworks();
+    // The user chose a row: its interface name is stored under "artnet.network" and the
+    // network applies at once (the next connect, when not connected). The row already
+    // selected, and rows the panel shows while it fills the pop-up, change nothing.
+    void PopupMenuArtNetNetwork_Change(std::int64_t row);
+    // The network that polls go to now, as shown: the selected row's choice.
+    const network::ArtNetNetworkChoice& artNetNetwork() const;
+
+    // ---- The Preferences tab's "Art-Net keep-alive" pop-up; its rows are
+    // kArtNetKeepAliveChoices (ArtNetKeepAliveChoices.h), captions and periods.
+    // The row of the period in use.
+    std::int64_t artNetKeepAliveRow() const;
+    // The user chose a row: its period is stored under "artnet.keepalive.ms" and applies at
+    // once, counted from the last frame sent. Rows out of range and the current row change
+    // nothing.
+    void PopupMenuArtNetKeepAlive_Change(std::int64_t row);
 
 private:
     // ---- Socket events.
@@ -108,6 +137,12 @@ private:
     void openStartAddressPopup();
     void openLanBoxFields();
 
+    // ---- Art-Net settings beyond the tab: the network polled and the keep-alive.
+    std::string storedNetworkName() const;
+    void showNetworkNote(std::string note);
+    void applyArtNetNetwork();
+    void loadArtNetKeepAlive();
+
     // ---- Dialogs. Every dialog goes through ask(), which counts it as open meanwhile.
     DialogAnswer ask(const DialogRequest& request);
     void showMessage(const std::string& message, const std::string& explanation = {});
@@ -120,6 +155,11 @@ private:
     std::int64_t pSelectedRow = -1;
     std::string pLanBoxPortText;
     std::string pLanBoxAddressText;
+    std::vector<network::ArtNetNetworkChoice> pNetworkChoices;
+    std::int64_t pNetworkRow = 0;
+    std::string pNetworkNote;
+    // While the panel fills the network pop-up, its changes are the panel's own.
+    bool pShowingNetworks = false;
 
     int pOpenDialogCount = 0;
     bool pSocketErrorMessageWindowIsOpen = false;

@@ -25,6 +25,11 @@ inline constexpr const char* kArtNetNetKey = "artnet.net";
 inline constexpr const char* kArtNetSubnetKey = "artnet.subnet";
 inline constexpr const char* kArtNetUniverseKey = "artnet.universe";
 inline constexpr const char* kArtNetStartAddressKey = "artnet.startaddress";
+// Milliseconds in decimal: 0 (off), 1000, 2000, 3000 or 4000. Any other text counts as
+// absent (1000).
+inline constexpr const char* kArtNetKeepAliveKey = "artnet.keepalive.ms";
+// The interface's system name, or the primary network's stored name.
+inline constexpr const char* kArtNetNetworkKey = "artnet.network";
 inline constexpr const char* kLanBoxPortKey = "lanbox.port";
 inline constexpr const char* kLanBoxAddressKey = "lanbox.ip.address";
 inline constexpr const char* kLanBoxAlwaysConnectKey = "lanbox.always.connect";

@@ -36,6 +36,11 @@ inline constexpr const char* kArtNetErrorContinueCaption = "Continue";
 // repeat of one shown moments ago.
 inline constexpr const char* kArtNetNotBound = "the Art-Net port could not be opened.";
 
+// Beside the "Network" pop-up when the interface the settings name is not there (gone,
+// down or without an address): prefix, the stored name, suffix.
+inline constexpr const char* kNetworkMissingPrefix = "Interface \"";
+inline constexpr const char* kNetworkMissingSuffix = "\" is not available: using 2.x.x.x (Art-Net primary).";
+
 // LanBox socket errors.
 inline constexpr const char* kLanBoxBindErrorPrefix = "UDP Socket error: ";
 inline constexpr const char* kLanBoxErrorPrefix = "Connection error: ";

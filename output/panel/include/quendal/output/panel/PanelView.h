@@ -53,6 +53,13 @@ public:
     virtual void showStartAddressRows(const std::vector<std::string>& rows) = 0;
     virtual void selectStartAddressRow(std::int64_t row) = 0;
 
+    // The "Network" pop-up of the Art-Net box. Replacing the rows may leave any row
+    // selected; the panel selects the right one straight after.
+    virtual void showNetworkRows(const std::vector<std::string>& rows) = 0;
+    virtual void selectNetworkRow(std::int64_t row) = 0;
+    // A short line beside the pop-up, in place of a dialog; empty hides it.
+    virtual void showNetworkNote(const std::string& note) = 0;
+
     virtual void showLanBoxPortText(const std::string& text) = 0;
     virtual void showLanBoxAddressText(const std::string& text) = 0;
 };

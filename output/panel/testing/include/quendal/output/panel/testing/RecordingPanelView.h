@@ -10,7 +10,8 @@ namespace quendal::output::panel::testing {
 
 // Keeps what the panel shows, as the Connect tab's controls would hold it. Like real
 // controls it reports changes the panel makes back through the echo handlers (a list whose
-// rows are replaced drops its selection; setting a field's text raises its change event).
+// rows are replaced drops its selection; a pop-up whose rows are replaced selects its first
+// row; setting a field's text raises its change event).
 class RecordingPanelView final : public PanelView {
 public:
     void showConnectButton(OutputButton button, const ConnectButtonLook& look) override;
@@ -21,6 +22,9 @@ public:
     void selectDestinationRow(std::int64_t row) override;
     void showStartAddressRows(const std::vector<std::string>& shown) override;
     void selectStartAddressRow(std::int64_t row) override;
+    void showNetworkRows(const std::vector<std::string>& shown) override;
+    void selectNetworkRow(std::int64_t row) override;
+    void showNetworkNote(const std::string& note) override;
     void showLanBoxPortText(const std::string& text) override;
     void showLanBoxAddressText(const std::string& text) override;
 
@@ -38,11 +42,15 @@ public:
     std::vector<std::int64_t> rowSelections;
     std::vector<std::string> startAddressRows;
     std::int64_t selectedStartAddressRow = -1;
+    std::vector<std::string> networkRows;
+    std::int64_t selectedNetworkRow = -1;
+    std::string networkNote;
     std::string portText;
     std::string addressText;
 
     std::function<void(std::int64_t row)> echoDestinationSelection;
     std::function<void(std::int64_t row)> echoStartAddressSelection;
+    std::function<void(std::int64_t row)> echoNetworkSelection;
     std::function<void(const std::string& text)> echoPortText;
     std::function<void(const std::string& text)> echoAddressText;
 };
