@@ -92,6 +92,7 @@ void ConnectTab::buildArtNetBox(WindowPixelLayout& tab, app::KeyRouter& keys)
                                latin1(text::kHeadingOutput),    latin1(text::kHeadingNet),
                                latin1(text::kHeadingSubnet),    latin1(text::kHeadingUniverse)};
     pDestinations->setHeaderLabels(headings);
+    pDestinations->header()->setAccessibleName(QStringLiteral("Art-Net destination columns"));
     // The port's numbers stand centred under their headings.
     for (int column = 2; column < headings.size(); ++column) {
         pDestinations->headerItem()->setTextAlignment(column, Qt::AlignCenter);

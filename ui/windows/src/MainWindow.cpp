@@ -126,8 +126,12 @@ void MainWindow::open()
 
 void MainWindow::setContentWidth(int width)
 {
-    // The desk stays where it is; a narrower content area leaves the panel outside.
+    // The desk stays where it is; a narrower content area leaves the panel outside. The
+    // window takes its new size at once, not at the next layout pass, so that a tab shown
+    // right after widening is already in view.
     pContent->setFixedSize(width, kContentHeight);
+    layout()->invalidate();
+    layout()->activate();
 }
 
 void MainWindow::WindowDisclosureTriangle_Action()
