@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace quendal::ui {
@@ -98,10 +99,12 @@ void ConnectTab::buildArtNetBox(WindowPixelLayout& tab, app::KeyRouter& keys)
         pDestinations->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     }
     placeControl(*inBox, *pDestinations, connectTab::kDestinations);
-    const int listWidth = connectTab::kDestinations.bounds.width();
+    // Shares of the width the rows have: the list's, less its frame and scroll bar.
+    const int rowWidth = connectTab::kDestinations.bounds.width() - 2 * pDestinations->frameWidth() -
+                         pDestinations->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pDestinations);
     for (std::size_t column = 0; column < connectTab::kDestinationColumnPercent.size(); ++column) {
         pDestinations->setColumnWidth(static_cast<int>(column),
-                                      listWidth * connectTab::kDestinationColumnPercent[column] / 100);
+                                      rowWidth * connectTab::kDestinationColumnPercent[column] / 100);
     }
     pDestinations->header()->setStretchLastSection(true);
     keys.registerReceiver(*pDestinations, app::KeyReceiver::destinationsList);
