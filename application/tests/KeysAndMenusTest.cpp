@@ -79,7 +79,7 @@ TEST_F(KeysAndMenus, ShiftQTypesACapitalThatTheDeskLeavesAlone)
 
     type('q');
     EXPECT_NE(desk().shaftWheel(1).position(), redWheel);
-    // Five degrees clockwise raise the locked lever by 5 / 1.4 levels, whole part 3.
+    // Five degrees clockwise raise the locked lever by 5 / 1.4 levels, rounded down to 3.
     EXPECT_EQ(desk().slider(1).value(), 3);
 }
 

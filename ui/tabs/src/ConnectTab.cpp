@@ -28,39 +28,39 @@ QString latin1(const char* text)
     return QString::fromLatin1(text);
 }
 
-QGroupBox* placeGroupBox(WindowPixelLayout& layout, const ControlLayout& spec)
+QGroupBox* placeGroupBox(WindowPixelLayout& layout, const ControlLayout& entry)
 {
-    auto* box = new QGroupBox(latin1(spec.text));
+    auto* box = new QGroupBox(latin1(entry.text));
     box->setAccessibleName(box->title());
-    placeControl(layout, *box, spec);
+    placeControl(layout, *box, entry);
     return box;
 }
 
 // A live connect button is shown pressed, inside its highlight frame.
-QPushButton* placeConnectButton(WindowPixelLayout& layout, const ControlLayout& spec, const QString& name)
+QPushButton* placeConnectButton(WindowPixelLayout& layout, const ControlLayout& entry, const QString& name)
 {
     auto* button = new QPushButton(latin1(text::kOpeningCaption));
     button->setCheckable(true);
     button->setAccessibleName(name);
-    placeControl(layout, *button, spec);
+    placeControl(layout, *button, entry);
     return button;
 }
 
-FilledRectangle* placeHighlight(WindowPixelLayout& layout, const ControlLayout& spec, const QString& name)
+FilledRectangle* placeHighlight(WindowPixelLayout& layout, const ControlLayout& entry, const QString& name)
 {
     auto* frame = new FilledRectangle(Qt::white, QColor::fromRgb(connectTab::kHighlightBorder));
     frame->setBorderWidth(connectTab::kHighlightBorderPixels);
     frame->setAccessibleName(name);
     frame->hide();
-    placeControl(layout, *frame, spec);
+    placeControl(layout, *frame, entry);
     return frame;
 }
 
-QLineEdit* placeField(WindowPixelLayout& layout, const ControlLayout& spec, const QString& name)
+QLineEdit* placeField(WindowPixelLayout& layout, const ControlLayout& entry, const QString& name)
 {
     auto* field = new QLineEdit;
     field->setAccessibleName(name);
-    placeControl(layout, *field, spec);
+    placeControl(layout, *field, entry);
     return field;
 }
 

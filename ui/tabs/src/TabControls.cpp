@@ -8,31 +8,31 @@
 
 namespace quendal::ui::tabs {
 
-QFont fontOf(const ControlLayout& spec)
+QFont fontOf(const ControlLayout& entry)
 {
-    return spec.face == Face::geneva ? genevaFont(spec.fontPixels) : systemFont(spec.fontPixels);
+    return entry.face == Face::geneva ? genevaFont(entry.fontPixels) : systemFont(entry.fontPixels);
 }
 
-void placeControl(WindowPixelLayout& layout, QWidget& control, const ControlLayout& spec)
+void placeControl(WindowPixelLayout& layout, QWidget& control, const ControlLayout& entry)
 {
-    control.setObjectName(QString::fromLatin1(spec.name));
-    control.setFont(fontOf(spec));
-    if (spec.colour != 0) {
+    control.setObjectName(QString::fromLatin1(entry.name));
+    control.setFont(fontOf(entry));
+    if (entry.colour != 0) {
         QPalette pal = control.palette();
-        pal.setColor(QPalette::WindowText, QColor::fromRgb(spec.colour));
+        pal.setColor(QPalette::WindowText, QColor::fromRgb(entry.colour));
         control.setPalette(pal);
     }
-    layout.place(&control, spec.bounds);
+    layout.place(&control, entry.bounds);
 }
 
-QLabel* placeLabel(WindowPixelLayout& layout, const ControlLayout& spec, Qt::Alignment alignment, Lines lines)
+QLabel* placeLabel(WindowPixelLayout& layout, const ControlLayout& entry, Qt::Alignment alignment, Lines lines)
 {
-    auto* label = new QLabel(QString::fromUtf8(spec.text));
+    auto* label = new QLabel(QString::fromUtf8(entry.text));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
     label->setWordWrap(lines == Lines::several);
     label->setAccessibleName(label->text());
-    placeControl(layout, *label, spec);
+    placeControl(layout, *label, entry);
     return label;
 }
 

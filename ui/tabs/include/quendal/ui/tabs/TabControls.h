@@ -13,14 +13,14 @@ class QWidget;
 // Making the tabs' controls as the layout describes them.
 namespace quendal::ui::tabs {
 
-QFont fontOf(const ControlLayout& spec);
+QFont fontOf(const ControlLayout& entry);
 
 // Gives the control the layout's name, font and text colour, and places it.
-void placeControl(WindowPixelLayout& layout, QWidget& control, const ControlLayout& spec);
+void placeControl(WindowPixelLayout& layout, QWidget& control, const ControlLayout& entry);
 
 enum class Lines { one, several };
 // A label with the layout's text; its accessible name is that text.
-QLabel* placeLabel(WindowPixelLayout& layout, const ControlLayout& spec, Qt::Alignment alignment, Lines lines);
+QLabel* placeLabel(WindowPixelLayout& layout, const ControlLayout& entry, Qt::Alignment alignment, Lines lines);
 
 // The About and Manual texts' area: read-only rich text with a border, a vertical scroll bar
 // and a white page, in the system font.
