@@ -3,6 +3,7 @@
 //
 //   ui_input_to_lamp_measure [events]     (offscreen unless QT_QPA_PLATFORM says otherwise)
 
+#include "DragMeasurement.h"
 #include "quendal/desk/Desk.h"
 #include "quendal/desk/LampLevels.h"
 #include "quendal/desk/testing/DeskFakes.h"
@@ -14,38 +15,15 @@
 #include "quendal/ui/widgets/WindowPixelLayout.h"
 
 #include <QApplication>
-
-#include <time.h>
-#include <QMouseEvent>
 #include <QPixmap>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace {
 
 using namespace quendal;
-using Clock = std::chrono::steady_clock;
-
-// Counts paints, so the figures can say what each event repainted.
-class PaintCount final : public QObject {
-public:
-    long paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
 
 // Counts channel writes and keeps nothing, like a socket that only frames the level; a
 // recording output would grow without end and time its own reallocations.
@@ -79,11 +57,7 @@ struct DeskOnScreen {
         settle();
     }
 
-    static void settle()
-    {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    }
+    static void settle() { measure::settleEvents(); }
 
     testing::FakeClock clock; // no timer fires while measuring
     CountingOutput output;
@@ -96,100 +70,6 @@ struct DeskOnScreen {
     ui::DeskView* deskView = nullptr;
     ui::StageView* stage = nullptr;
 };
-
-void send(QWidget* widget, QEvent::Type type, QPoint at)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-// The time this thread spent running, which the other processes on a shared machine do
-// not inflate.
-double threadCpuMicros()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
-
-struct Percentiles {
-    double p50 = 0;
-    double p99 = 0;
-    double max = 0;
-    double mean = 0;
-};
-
-Percentiles percentiles(std::vector<double> micros)
-{
-    std::sort(micros.begin(), micros.end());
-    const auto at = [&micros](double q) {
-        return micros[static_cast<std::size_t>(std::ceil(q * static_cast<double>(micros.size()))) - 1];
-    };
-    double sum = 0;
-    for (const double m : micros) {
-        sum += m;
-    }
-    return {at(0.50), at(0.99), micros.back(), sum / static_cast<double>(micros.size())};
-}
-
-struct Figures {
-    Percentiles wall;
-    Percentiles cpu;
-    double paintsPerEvent = 0;
-    std::size_t slowestEvent = 0; // by CPU time; 0 is the first event after the press
-};
-
-// Times `events` drag events on widget, alternating between two points, each measured from
-// delivery until every repaint it caused has been painted.
-Figures measureDrag(QWidget* widget, QPoint pressAt, QPoint a, QPoint b, int events,
-                    const std::function<void()>& untimedEvery100 = {})
-{
-    PaintCount counter;
-    send(widget, QEvent::MouseButtonPress, pressAt);
-    DeskOnScreen::settle();
-    qApp->installEventFilter(&counter);
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    wall.reserve(static_cast<std::size_t>(events));
-    cpu.reserve(static_cast<std::size_t>(events));
-    long untimedPaints = 0;
-    for (int i = 0; i < events; ++i) {
-        if (untimedEvery100 && i % 100 == 0) {
-            const long before = counter.paints;
-            untimedEvery100();
-            DeskOnScreen::settle();
-            untimedPaints += counter.paints - before;
-        }
-        const double cpuStart = threadCpuMicros();
-        const auto start = Clock::now();
-        send(widget, QEvent::MouseMove, i % 2 == 0 ? a : b);
-        DeskOnScreen::settle();
-        wall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-        cpu.push_back(threadCpuMicros() - cpuStart);
-    }
-    qApp->removeEventFilter(&counter);
-    send(widget, QEvent::MouseButtonRelease, b);
-    DeskOnScreen::settle();
-
-    Figures f;
-    f.slowestEvent = static_cast<std::size_t>(std::max_element(cpu.begin(), cpu.end()) - cpu.begin());
-    f.wall = percentiles(std::move(wall));
-    f.cpu = percentiles(std::move(cpu));
-    f.paintsPerEvent = static_cast<double>(counter.paints - untimedPaints) / events;
-    return f;
-}
-
-void print(const char* what, const Figures& f, const char* goal)
-{
-    std::printf("%s (goal: %s), %.1f widget paints per event, slowest is event %zu\n", what, goal,
-                f.paintsPerEvent, f.slowestEvent);
-    for (const auto& [name, p] : {std::pair{"wall clock", f.wall}, std::pair{"thread CPU", f.cpu}}) {
-        std::printf("  %-10s  p50 %7.1f us  p99 %7.1f us  max %8.1f us  mean %7.1f us\n", name, p.p50, p.p99, p.max,
-                    p.mean);
-    }
-}
 
 } // namespace
 
@@ -206,8 +86,8 @@ int main(int argc, char** argv)
         DeskOnScreen s;
         s.desk.slider(1).setValue(128);
         // 10 pixels each way: about 38 levels, the handle and the lamp change every event.
-        const Figures f = measureDrag(s.deskView->lever(1), QPoint(12, 40), QPoint(12, 30), QPoint(12, 40), events);
-        print("lever drag event -> lever and its lamp repainted", f, "p99 < 2000 us");
+        const measure::Figures f = measure::measureDrag(s.deskView->lever(1), QPoint(12, 40), QPoint(12, 30), QPoint(12, 40), events);
+        measure::print("lever drag event -> lever and its lamp repainted", f, "p99 < 2000 us");
     }
     {
         DeskOnScreen s;
@@ -221,9 +101,9 @@ int main(int argc, char** argv)
             }
         };
         // The knob swings between 0 and about 11 degrees: every shaft turns, every lever moves.
-        const Figures f = measureDrag(s.deskView->wheel(0), QPoint(99, 50), QPoint(99, 40), QPoint(99, 50), events,
+        const measure::Figures f = measure::measureDrag(s.deskView->wheel(0), QPoint(99, 50), QPoint(99, 40), QPoint(99, 50), events,
                                       levelAllAt128);
-        print("grand master drag event, 6 clutches up, 24 locked levers -> all repainted", f, "< 4000 us");
+        measure::print("grand master drag event, 6 clutches up, 24 locked levers -> all repainted", f, "< 4000 us");
         std::printf("  levers still inside their travel: lever 1 at %lld, lever 24 at %lld\n",
                     static_cast<long long>(s.desk.slider(1).value()), static_cast<long long>(s.desk.slider(24).value()));
     }

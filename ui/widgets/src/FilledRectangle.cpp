@@ -11,13 +11,24 @@ FilledRectangle::FilledRectangle(QColor fill, std::optional<QColor> border, QWid
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void FilledRectangle::setBorderWidth(int pixels)
+{
+    borderWidth_ = qMax(1, pixels);
+    update();
+}
+
 void FilledRectangle::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter p(this);
     p.fillRect(rect(), fill_);
     if (border_) {
-        p.setPen(*border_);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        // Each edge as a band inside the rectangle, so a wide border keeps the outer size.
+        const QRect r = rect();
+        const int w = qMin(borderWidth_, qMin(r.width(), r.height()) / 2 + 1);
+        p.fillRect(QRect(r.left(), r.top(), r.width(), w), *border_);
+        p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), *border_);
+        p.fillRect(QRect(r.left(), r.top(), w, r.height()), *border_);
+        p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), *border_);
     }
 }
 

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "quendal/application/DisconnectedOutputs.h"
+#include "quendal/qt/QtTimerFactory.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quendal::app {
+class App;
+class ApplicationMenus;
+class DeskPreferencesAdapter;
+class EventLogController;
+class KeyRouter;
+class LogFileChooser;
+class MessagePresenter;
+class ToolTipPresenter;
+} // namespace quendal::app
+
+namespace quendal::desk {
+class Desk;
+}
+
+namespace quendal::ui {
+class CloseDialog;
+class LogTab;
+class MainWindow;
+class SeparateWindows;
+} // namespace quendal::ui
+
+namespace quendal::application {
+
+struct DeskApplicationSetup {
+    app::MessagePresenter& messages;
+    app::LogFileChooser& logFileChooser;
+    // Where the preferences file lives; empty when no folder could be found.
+    std::optional<std::filesystem::path> preferencesFolder;
+    // Ends the event loop; the main window's last close step.
+    std::function<void()> quit;
+};
+
+// Everything one run of the program is made of, made in the order each needs the others and
+// destroyed in the reverse order: the App with its preferences, the Log tab's controls, the
+// event log, the desk, the key routing, the separate windows, the close dialog, the main
+// window and the menus. The preferences file is written when the App goes, last.
+//
+// Needs the QApplication. Nothing is shown until open().
+class DeskApplication {
+public:
+    explicit DeskApplication(DeskApplicationSetup setup);
+    ~DeskApplication();
+    DeskApplication(const DeskApplication&) = delete;
+    DeskApplication& operator=(const DeskApplication&) = delete;
+
+    // The main window's opening: placed, the outputs' opening step, shown.
+    void open();
+
+    app::App& app() const { return *pApp; }
+    app::EventLogController& log() const { return *pLog; }
+    desk::Desk& desk() const { return *pDesk; }
+    app::KeyRouter& keys() const { return *pKeys; }
+    ui::SeparateWindows& windows() const { return *pWindows; }
+    ui::CloseDialog& closeDialog() const { return *pCloseDialog; }
+    ui::MainWindow& mainWindow() const { return *pMainWindow; }
+    app::ApplicationMenus& menus() const { return *pMenus; }
+
+private:
+    QtTimerFactory pTimers;
+    DisconnectedOutputs pOutputs;
+    std::unique_ptr<app::App> pApp;
+    std::unique_ptr<app::ToolTipPresenter> pToolTips;
+    std::unique_ptr<app::DeskPreferencesAdapter> pDeskPreferences;
+    // Until the main window takes it into its tab panel.
+    std::unique_ptr<ui::LogTab> pLogTab;
+    std::unique_ptr<app::EventLogController> pLog;
+    std::unique_ptr<desk::Desk> pDesk;
+    std::unique_ptr<app::KeyRouter> pKeys;
+    std::unique_ptr<ui::SeparateWindows> pWindows;
+    std::unique_ptr<ui::CloseDialog> pCloseDialog;
+    std::unique_ptr<ui::MainWindow> pMainWindow;
+    std::unique_ptr<app::ApplicationMenus> pMenus;
+};
+
+} // namespace quendal::application

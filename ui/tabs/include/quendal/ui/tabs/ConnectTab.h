@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace quendal::app {
+class KeyRouter;
+}
+
+namespace quendal::ui {
+
+class FilledRectangle;
+class WindowPixelLayout;
+
+// The Connect tab's controls, laid out and named as the layout names them, and nothing
+// more: which output is live, the destination list's rows, the start address, the LanBox
+// fields' texts and the connect buttons' looks are the connection panel's to set, through
+// these accessors, and the panel listens to their signals.
+//
+// As made here: the list has its six headed columns and no rows; the pop-up holds the
+// start addresses "1" to "489" with "1" chosen; the fields are empty (the port field takes
+// at most five digits); both connect buttons read "connect", are checkable and not
+// pressed, and their highlight frames are hidden. The list and the two fields are
+// registered with the key routing, so the desk's keys typed there still play the desk.
+class ConnectTab final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ConnectTab(app::KeyRouter& keys, QWidget* parent = nullptr);
+
+    QLabel& LabelConnect1() const { return *pIntroduction; }
+    QLabel& LabelConnect2() const { return *pDevices; }
+    QLabel& LabelConnect3() const { return *pWarning; }
+
+    QGroupBox& GroupBoxArtNet() const { return *pArtNetBox; }
+    QTreeWidget& DMXdestinationsLB() const { return *pDestinations; }
+    QLabel& LabelArtNetStartAddress() const { return *pStartAddressLabel; }
+    QComboBox& PopupMenuArtNetStartAddress() const { return *pStartAddress; }
+    QPushButton& BevelButtonConnectArtNet() const { return *pArtNetButton; }
+    FilledRectangle& RectangleArtNetConnectHighlight() const { return *pArtNetHighlight; }
+
+    QGroupBox& GroupBoxLanBox() const { return *pLanBoxBox; }
+    QLabel& LabelLanBoxPort() const { return *pPortLabel; }
+    QLineEdit& LanBoxPortEF() const { return *pPort; }
+    QLabel& LabelLanBoxIPaddress() const { return *pAddressLabel; }
+    QLineEdit& LanBoxIPaddressEF() const { return *pAddress; }
+    QPushButton& BevelButtonConnectLanBox() const { return *pLanBoxButton; }
+    FilledRectangle& RectangleLanBoxConnectHighlight() const { return *pLanBoxHighlight; }
+
+private:
+    void buildArtNetBox(WindowPixelLayout& tab, app::KeyRouter& keys);
+    void buildLanBoxBox(WindowPixelLayout& tab, app::KeyRouter& keys);
+
+    QLabel* pIntroduction;
+    QLabel* pDevices;
+    QLabel* pWarning;
+    QGroupBox* pArtNetBox = nullptr;
+    QTreeWidget* pDestinations = nullptr;
+    QLabel* pStartAddressLabel = nullptr;
+    QComboBox* pStartAddress = nullptr;
+    QPushButton* pArtNetButton = nullptr;
+    FilledRectangle* pArtNetHighlight = nullptr;
+    QGroupBox* pLanBoxBox = nullptr;
+    QLabel* pPortLabel = nullptr;
+    QLineEdit* pPort = nullptr;
+    QLabel* pAddressLabel = nullptr;
+    QLineEdit* pAddress = nullptr;
+    QPushButton* pLanBoxButton = nullptr;
+    FilledRectangle* pLanBoxHighlight = nullptr;
+};
+
+} // namespace quendal::ui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "quendal/app/EventLogController.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QPushButton;
+
+namespace quendal::app {
+class LogTextArea;
+} // namespace quendal::app
+
+namespace quendal::ui {
+
+// The Log tab's controls, laid out. It is made before the event log, which takes its
+// controls over (captions, enabled states, tips and actions), and before the desk and its
+// key routing; the window connects "Open in new window" and registers the text area, which
+// plays the desk from the keyboard except for the up and down arrows that scroll it.
+class LogTab final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LogTab(QWidget* parent = nullptr);
+
+    // What the event log takes over.
+    app::MainLogControls controls() const;
+
+    QCheckBox& CheckBoxLog() const { return *pLogUserActions; }
+    app::LogTextArea& TextAreaLog() const { return *pText; }
+    QPushButton& BevelButtonOpenLogInNewWindow() const { return *pOpen; }
+    QPushButton& SaveButtonLog() const { return *pSave; }
+    QPushButton& ClearButtonLog() const { return *pClear; }
+
+private:
+    QCheckBox* pLogUserActions;
+    app::LogTextArea* pText;
+    QPushButton* pOpen;
+    QPushButton* pSave;
+    QPushButton* pClear;
+};
+
+} // namespace quendal::ui

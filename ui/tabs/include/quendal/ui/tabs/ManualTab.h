@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QTextEdit;
+
+namespace quendal::app {
+class KeyRouter;
+}
+
+namespace quendal::ui {
+
+// The Manual tab: the Manual text, which plays the desk from the keyboard except for the up
+// and down arrows that scroll it. The window connects "Open in new window".
+class ManualTab final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ManualTab(app::KeyRouter& keys, QWidget* parent = nullptr);
+
+    QTextEdit& TextAreaManual() const { return *pText; }
+    QPushButton& BevelButtonOpenManualInNewWindow() const { return *pOpen; }
+
+private:
+    QTextEdit* pText;
+    QPushButton* pOpen;
+};
+
+} // namespace quendal::ui

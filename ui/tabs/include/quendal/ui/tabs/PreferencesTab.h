@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QSlider;
+
+namespace quendal::desk {
+class Desk;
+}
+
+namespace quendal::ui {
+
+// The Preferences tab: the wheel-sensitivity slider, which shows the stored sensitivity
+// when the tab is made and stores each value the user settles on. Dragging reports the
+// value when the slider is let go; a key or a click in the groove reports at once.
+class PreferencesTab final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PreferencesTab(desk::Desk& desk, QWidget* parent = nullptr);
+
+    QGroupBox& GroupBoxControls() const { return *pBox; }
+    QLabel& LabelWheelSens() const { return *pLabel; }
+    QSlider& WheelSensitivitySlider() const { return *pSlider; }
+    QLabel& LabelWheelSensExplanation() const { return *pExplanation; }
+
+private:
+    QGroupBox* pBox;
+    QLabel* pLabel;
+    QSlider* pSlider;
+    QLabel* pExplanation;
+};
+
+} // namespace quendal::ui

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QRect>
+#include <QRgb>
+
+#include <array>
+
+// The tab panel's layout: where each tab's controls stand, in window pixels (from the
+// content area's top-left, under the menu bar), with their texts and fonts. The one place
+// these numbers live; the tab classes only read them.
+namespace quendal::ui::tabs {
+
+enum class Face { system, geneva };
+
+struct ControlLayout {
+    const char* name;
+    QRect bounds;
+    const char* text = "";
+    Face face = Face::system;
+    int fontPixels = 0; // 0: the face's own size
+    QRgb colour = 0;    // 0: the palette's text colour
+};
+
+inline constexpr QRect kTabPanelBounds{532, 20, 448, 595};
+inline constexpr std::array<const char*, 6> kTabTitles{"About", "Stage", "Log", "Manual", "Connect", "Preferences"};
+inline constexpr const char* kOpenInNewWindowCaption = "Open in new window";
+inline constexpr QRgb kQuendalBlue = 0x006BBF;
+
+namespace aboutTab {
+inline constexpr ControlLayout kPicture{"GMpictureCanvas", QRect(552, 77, 220, 220)};
+inline constexpr ControlLayout kName{"LabelAboutQuendal", QRect(776, 89, 200, 99), "Quendal", Face::system, 24,
+                                     kQuendalBlue};
+inline constexpr ControlLayout kMaker{"LabelAboutTessivane", QRect(776, 200, 200, 18), "Tessivane"};
+inline constexpr ControlLayout kCopyright{"LabelAboutCopyright", QRect(776, 225, 200, 18),
+                                          "\u00A9 2026 Tessivane"};
+inline constexpr ControlLayout kWebAddress{"LabelAboutTessivaneURL", QRect(796, 250, 160, 18),
+                                           "www.tessivane.example"};
+inline constexpr ControlLayout kText{"TextAreaAbout", QRect(552, 309, 408, 266)};
+inline constexpr ControlLayout kOpenButton{"BevelButtonOpenAboutInNewWindow", QRect(796, 575, 164, 22),
+                                           kOpenInNewWindowCaption};
+} // namespace aboutTab
+
+namespace logTab {
+inline constexpr ControlLayout kLogUserActions{"CheckBoxLog", QRect(552, 88, 168, 20), "Log User Actions"};
+inline constexpr ControlLayout kText{"TextAreaLog", QRect(553, 120, 406, 435)};
+inline constexpr ControlLayout kOpenButton{"BevelButtonOpenLogInNewWindow", QRect(796, 555, 164, 22),
+                                           kOpenInNewWindowCaption};
+inline constexpr ControlLayout kSaveButton{"SaveButtonLog", QRect(553, 575, 80, 20), "Save...", Face::geneva};
+inline constexpr ControlLayout kClearButton{"ClearButtonLog", QRect(645, 575, 80, 20), "Clear", Face::geneva};
+} // namespace logTab
+
+namespace manualTab {
+inline constexpr ControlLayout kText{"TextAreaManual", QRect(552, 69, 408, 506)};
+inline constexpr ControlLayout kOpenButton{"BevelButtonOpenManualInNewWindow", QRect(796, 575, 164, 22),
+                                           kOpenInNewWindowCaption};
+} // namespace manualTab
+
+namespace connectTab {
+inline constexpr ControlLayout kIntroduction{
+    "LabelConnect1", QRect(552, 68, 408, 41),
+    "Quendal can output DMX data, so you can control a real lighting rig with it, or connect it to a software "
+    "lighting visualiser."};
+inline constexpr ControlLayout kDevices{
+    "LabelConnect2", QRect(552, 109, 408, 59),
+    "You can connect to any device that will receive Art-Net data over ethernet, or to a LanBox DMX controller. "
+    "See the manual for more information."};
+inline constexpr ControlLayout kWarning{
+    "LabelConnect3", QRect(552, 165, 408, 59),
+    "It is very important you set up your computer's network correctly before using Art-Net or LanBox output, to "
+    "avoid polluting your network or the internet - please read the manual!"};
+
+inline constexpr ControlLayout kArtNetBox{"GroupBoxArtNet", QRect(552, 238, 408, 235), "Art-Net"};
+inline constexpr ControlLayout kDestinations{"DMXdestinationsLB", QRect(572, 274, 368, 147)};
+// The first five columns' shares of the list's width; the sixth has what is left.
+inline constexpr std::array<int, 5> kDestinationColumnPercent{25, 21, 12, 13, 14};
+inline constexpr ControlLayout kStartAddressLabel{"LabelArtNetStartAddress", QRect(572, 431, 343, 20),
+                                                  "Start Address"};
+inline constexpr ControlLayout kStartAddress{"PopupMenuArtNetStartAddress", QRect(664, 433, 80, 20)};
+inline constexpr ControlLayout kArtNetHighlight{"RectangleArtNetConnectHighlight", QRect(838, 431, 104, 24)};
+inline constexpr ControlLayout kArtNetButton{"BevelButtonConnectArtNet", QRect(840, 433, 100, 20)};
+
+inline constexpr ControlLayout kLanBoxBox{"GroupBoxLanBox", QRect(552, 485, 408, 110), "LanBox"};
+inline constexpr ControlLayout kPortLabel{"LabelLanBoxPort", QRect(572, 521, 47, 20), "Port"};
+inline constexpr ControlLayout kPort{"LanBoxPortEF", QRect(608, 521, 60, 22)};
+inline constexpr int kPortDigits = 5;
+inline constexpr ControlLayout kAddressLabel{"LabelLanBoxIPaddress", QRect(690, 521, 76, 20), "IP Address"};
+inline constexpr ControlLayout kAddress{"LanBoxIPaddressEF", QRect(765, 519, 175, 22)};
+inline constexpr ControlLayout kLanBoxHighlight{"RectangleLanBoxConnectHighlight", QRect(838, 553, 104, 24)};
+inline constexpr ControlLayout kLanBoxButton{"BevelButtonConnectLanBox", QRect(840, 555, 100, 20)};
+
+inline constexpr QRgb kHighlightBorder = 0x6FC313;
+inline constexpr int kHighlightBorderPixels = 4;
+} // namespace connectTab
+
+namespace preferencesTab {
+inline constexpr ControlLayout kControlsBox{"GroupBoxControls", QRect(552, 78, 408, 120), "Controls"};
+inline constexpr ControlLayout kSensitivityLabel{"LabelWheelSens", QRect(572, 115, 157, 20), "Wheel Sensitivity"};
+inline constexpr ControlLayout kSensitivity{"WheelSensitivitySlider", QRect(741, 107, 199, 36)};
+inline constexpr ControlLayout kExplanation{"LabelWheelSensExplanation", QRect(572, 151, 204, 47),
+                                            "Sets how much the wheels change when using the keyboard keys.",
+                                            Face::system, 11};
+
+// The slider's settings.
+inline constexpr int kSensitivityMinimum = 10;
+inline constexpr int kSensitivityMaximum = 100;
+inline constexpr int kSensitivityLineStep = 1;
+inline constexpr int kSensitivityPageStep = 20;
+} // namespace preferencesTab
+
+} // namespace quendal::ui::tabs

@@ -1,0 +1,148 @@
+#include "quendal/ui/tabs/ConnectTab.h"
+
+#include "quendal/app/KeyRouter.h"
+#include "quendal/output/panel/ConnectionPanel.h"
+#include "quendal/output/panel/PanelTexts.h"
+#include "quendal/ui/tabs/TabControls.h"
+#include "quendal/ui/widgets/FilledRectangle.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace quendal::ui {
+
+using namespace tabs;
+namespace text = output::panel::text;
+
+namespace {
+
+QString latin1(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+QGroupBox* placeGroupBox(WindowPixelLayout& layout, const ControlLayout& entry)
+{
+    auto* box = new QGroupBox(latin1(entry.text));
+    box->setAccessibleName(box->title());
+    placeControl(layout, *box, entry);
+    return box;
+}
+
+// A live connect button is shown pressed, inside its highlight frame.
+QPushButton* placeConnectButton(WindowPixelLayout& layout, const ControlLayout& entry, const QString& name)
+{
+    auto* button = new QPushButton(latin1(text::kOpeningCaption));
+    button->setCheckable(true);
+    button->setAccessibleName(name);
+    placeControl(layout, *button, entry);
+    return button;
+}
+
+FilledRectangle* placeHighlight(WindowPixelLayout& layout, const ControlLayout& entry, const QString& name)
+{
+    auto* frame = new FilledRectangle(Qt::white, QColor::fromRgb(connectTab::kHighlightBorder));
+    frame->setBorderWidth(connectTab::kHighlightBorderPixels);
+    frame->setAccessibleName(name);
+    frame->hide();
+    placeControl(layout, *frame, entry);
+    return frame;
+}
+
+QLineEdit* placeField(WindowPixelLayout& layout, const ControlLayout& entry, const QString& name)
+{
+    auto* field = new QLineEdit;
+    field->setAccessibleName(name);
+    placeControl(layout, *field, entry);
+    return field;
+}
+
+} // namespace
+
+ConnectTab::ConnectTab(app::KeyRouter& keys, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new WindowPixelLayout(this);
+    const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
+    pIntroduction = placeLabel(*layout, connectTab::kIntroduction, topLeft, Lines::several);
+    pDevices = placeLabel(*layout, connectTab::kDevices, topLeft, Lines::several);
+    pWarning = placeLabel(*layout, connectTab::kWarning, topLeft, Lines::several);
+    buildArtNetBox(*layout, keys);
+    buildLanBoxBox(*layout, keys);
+}
+
+void ConnectTab::buildArtNetBox(WindowPixelLayout& tab, app::KeyRouter& keys)
+{
+    pArtNetBox = placeGroupBox(tab, connectTab::kArtNetBox);
+    auto* inBox = new WindowPixelLayout(pArtNetBox);
+
+    pDestinations = new QTreeWidget;
+    pDestinations->setAccessibleName(QStringLiteral("Art-Net destinations"));
+    pDestinations->setRootIsDecorated(false);
+    pDestinations->setUniformRowHeights(true);
+    pDestinations->setSelectionMode(QAbstractItemView::SingleSelection);
+    pDestinations->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pDestinations->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QStringList headings{latin1(text::kHeadingIPaddress), latin1(text::kHeadingName),
+                               latin1(text::kHeadingOutput),    latin1(text::kHeadingNet),
+                               latin1(text::kHeadingSubnet),    latin1(text::kHeadingUniverse)};
+    pDestinations->setHeaderLabels(headings);
+    pDestinations->header()->setAccessibleName(QStringLiteral("Art-Net destination columns"));
+    // The port's numbers stand centred under their headings.
+    for (int column = 2; column < headings.size(); ++column) {
+        pDestinations->headerItem()->setTextAlignment(column, Qt::AlignCenter);
+    }
+    placeControl(*inBox, *pDestinations, connectTab::kDestinations);
+    // Shares of the width the rows have: the list's, less its frame and scroll bar.
+    const int rowWidth = connectTab::kDestinations.bounds.width() - 2 * pDestinations->frameWidth() -
+                         pDestinations->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pDestinations);
+    for (std::size_t column = 0; column < connectTab::kDestinationColumnPercent.size(); ++column) {
+        pDestinations->setColumnWidth(static_cast<int>(column),
+                                      rowWidth * connectTab::kDestinationColumnPercent[column] / 100);
+    }
+    pDestinations->header()->setStretchLastSection(true);
+    keys.registerReceiver(*pDestinations, app::KeyReceiver::destinationsList);
+
+    pStartAddressLabel =
+        placeLabel(*inBox, connectTab::kStartAddressLabel, Qt::AlignLeft | Qt::AlignVCenter, Lines::one);
+    pStartAddress = new QComboBox;
+    pStartAddress->setAccessibleName(pStartAddressLabel->text());
+    for (std::int64_t address = 1; address <= output::panel::ConnectionPanel::kStartAddressCount; ++address) {
+        pStartAddress->addItem(QString::number(address));
+    }
+    placeControl(*inBox, *pStartAddress, connectTab::kStartAddress);
+
+    // The frame first, so that the button lies on it.
+    pArtNetHighlight = placeHighlight(*inBox, connectTab::kArtNetHighlight, QStringLiteral("Art-Net is live"));
+    pArtNetButton = placeConnectButton(*inBox, connectTab::kArtNetButton, QStringLiteral("Connect Art-Net"));
+}
+
+void ConnectTab::buildLanBoxBox(WindowPixelLayout& tab, app::KeyRouter& keys)
+{
+    pLanBoxBox = placeGroupBox(tab, connectTab::kLanBoxBox);
+    auto* inBox = new WindowPixelLayout(pLanBoxBox);
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+
+    pPortLabel = placeLabel(*inBox, connectTab::kPortLabel, left, Lines::one);
+    pPort = placeField(*inBox, connectTab::kPort, QStringLiteral("LanBox port"));
+    // The layout's entry mask: up to five digits.
+    pPort->setMaxLength(connectTab::kPortDigits);
+    pPort->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(connectTab::kPortDigits)), pPort));
+    keys.registerReceiver(*pPort, app::KeyReceiver::lanBoxPortField);
+
+    pAddressLabel = placeLabel(*inBox, connectTab::kAddressLabel, left, Lines::one);
+    pAddress = placeField(*inBox, connectTab::kAddress, QStringLiteral("LanBox IP address"));
+    keys.registerReceiver(*pAddress, app::KeyReceiver::lanBoxAddressField);
+
+    pLanBoxHighlight = placeHighlight(*inBox, connectTab::kLanBoxHighlight, QStringLiteral("LanBox is live"));
+    pLanBoxButton = placeConnectButton(*inBox, connectTab::kLanBoxButton, QStringLiteral("Connect LanBox"));
+}
+
+} // namespace quendal::ui

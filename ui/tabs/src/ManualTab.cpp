@@ -1,0 +1,31 @@
+#include "quendal/ui/tabs/ManualTab.h"
+
+#include "quendal/app/KeyRouter.h"
+#include "quendal/ui/Resources.h"
+#include "quendal/ui/tabs/TabControls.h"
+
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace quendal::ui {
+
+using namespace tabs;
+
+ManualTab::ManualTab(app::KeyRouter& keys, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new WindowPixelLayout(this);
+
+    pText = new QTextEdit;
+    styleRichTextArea(*pText);
+    pText->setAccessibleName(QStringLiteral("Manual text"));
+    placeControl(*layout, *pText, manualTab::kText);
+    showRichText(*pText, manualText());
+    keys.registerReceiver(*pText, app::KeyReceiver::manualText);
+
+    pOpen = new QPushButton(QString::fromLatin1(manualTab::kOpenButton.text));
+    pOpen->setAccessibleName(QStringLiteral("Open the Manual in a new window"));
+    pOpen->setFocusPolicy(Qt::TabFocus);
+    placeControl(*layout, *pOpen, manualTab::kOpenButton);
+}
+
+} // namespace quendal::ui

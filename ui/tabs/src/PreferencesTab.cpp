@@ -1,0 +1,47 @@
+#include "quendal/ui/tabs/PreferencesTab.h"
+
+#include "quendal/desk/Desk.h"
+#include "quendal/ui/tabs/TabControls.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QSlider>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace quendal::ui {
+
+using namespace tabs;
+
+PreferencesTab::PreferencesTab(desk::Desk& desk, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new WindowPixelLayout(this);
+    pBox = new QGroupBox(QString::fromLatin1(preferencesTab::kControlsBox.text));
+    pBox->setAccessibleName(pBox->title());
+    placeControl(*layout, *pBox, preferencesTab::kControlsBox);
+
+    auto* inBox = new WindowPixelLayout(pBox);
+    pLabel = placeLabel(*inBox, preferencesTab::kSensitivityLabel, Qt::AlignLeft | Qt::AlignVCenter, Lines::one);
+
+    pSlider = new QSlider(Qt::Horizontal);
+    pSlider->setRange(preferencesTab::kSensitivityMinimum, preferencesTab::kSensitivityMaximum);
+    pSlider->setSingleStep(preferencesTab::kSensitivityLineStep);
+    pSlider->setPageStep(preferencesTab::kSensitivityPageStep);
+    pSlider->setTracking(false);
+    pSlider->setTickPosition(QSlider::NoTicks);
+    pSlider->setAccessibleName(pLabel->text());
+    // Set before it is connected: showing the stored value must not store it again, and an
+    // absent key stays absent until the user moves the slider.
+    pSlider->setValue(static_cast<int>(std::clamp<std::int64_t>(desk.WheelSensitivitySlider_open(),
+                                                                 preferencesTab::kSensitivityMinimum,
+                                                                 preferencesTab::kSensitivityMaximum)));
+    placeControl(*inBox, *pSlider, preferencesTab::kSensitivity);
+    connect(pSlider, &QSlider::valueChanged, this,
+            [&desk](int value) { desk.WheelSensitivitySlider_valueChanged(value); });
+
+    pExplanation =
+        placeLabel(*inBox, preferencesTab::kExplanation, Qt::AlignLeft | Qt::AlignTop, Lines::several);
+}
+
+} // namespace quendal::ui

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "quendal/app/MainWindowCommands.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QTabWidget;
+
+namespace quendal::app {
+class App;
+class ApplicationMenus;
+class ClosePrompt;
+class EventLogController;
+class KeyRouter;
+} // namespace quendal::app
+
+namespace quendal::desk {
+class Desk;
+}
+
+namespace quendal::ui {
+
+class AboutTab;
+class ConnectTab;
+class DeskView;
+class DisclosureTriangle;
+class LogTab;
+class MainWindowOutputs;
+class ManualTab;
+class PreferencesTab;
+class SeparateWindows;
+class StageView;
+
+// What the main window works with. Everything must outlive the window except the Log tab,
+// which the window takes into its tab panel and owns from then on.
+struct MainWindowParts {
+    app::App& app;
+    desk::Desk& desk;
+    app::EventLogController& log;
+    app::KeyRouter& keys;
+    SeparateWindows& windows;
+    app::ClosePrompt& closePrompt;
+    MainWindowOutputs& outputs;
+    LogTab& logTab;
+    // Ends the event loop: the last close step.
+    std::function<void()> quit;
+};
+
+// The application's main window: the desk on the left, the tab panel on the right and the
+// disclosure triangle that folds the panel away. The content area under the menu bar is
+// 1000 x 635 pixels (511 wide while folded); the user cannot resize it, and the title bar
+// offers only minimising.
+//
+// It ends the program one way only, whether Quit, a termination signal or the window
+// manager asks: the close request (which asks to save an unsaved log and may be refused),
+// then the close steps: the outputs silenced and their settings stored, the window's
+// position stored, the separate windows closed, the event loop ended.
+class MainWindow final : public QMainWindow, public app::MainWindowCommands {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 1000;
+    static constexpr int kFoldedWidth = 511;
+    static constexpr int kContentHeight = 635;
+    static constexpr const char* kTitle = "Quendal";
+
+    // Builds the window and the desk in it, opening on the "About" tab.
+    explicit MainWindow(const MainWindowParts& parts);
+    ~MainWindow() override;
+
+    // Gives the window its menu bar and the Windows menu's rules for it.
+    void installMenus(app::ApplicationMenus& menus);
+    // The rest of the opening: placed at the stored position or 20 pixels in from the main
+    // screen's top-left, the outputs' opening step, then shown.
+    void open();
+
+    void showTab(int tab) override;
+    // The close request, then the close. Called again while either is under way, or after
+    // the window has closed, it does nothing.
+    void quitApplication() override;
+
+    bool hasClosed() const { return pClosed; }
+
+    QWidget& content() const { return *pContent; }
+    DeskView& deskView() const { return *pDeskView; }
+    DisclosureTriangle& WindowDisclosureTriangle() const { return *pTriangle; }
+    QTabWidget& windowTabPanel() const { return *pTabs; }
+    AboutTab& aboutTab() const { return *pAbout; }
+    StageView& stageTab() const { return *pStage; }
+    LogTab& logTab() const { return *pLog; }
+    ManualTab& manualTab() const { return *pManual; }
+    ConnectTab& connectTab() const { return *pConnect; }
+    PreferencesTab& preferencesTab() const { return *pPreferences; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildTabPanel();
+    void connectOpenButtons();
+    void WindowDisclosureTriangle_Action();
+    void windowTabPanel_Change(int tab);
+    void setContentWidth(int width);
+    // The close request: true when the close may go on.
+    bool allowClose();
+    void runCloseSteps();
+
+    MainWindowParts pParts;
+    QWidget* pContent;
+    DeskView* pDeskView = nullptr;
+    DisclosureTriangle* pTriangle = nullptr;
+    QTabWidget* pTabs = nullptr;
+    AboutTab* pAbout = nullptr;
+    StageView* pStage = nullptr;
+    LogTab* pLog = nullptr;
+    ManualTab* pManual = nullptr;
+    ConnectTab* pConnect = nullptr;
+    PreferencesTab* pPreferences = nullptr;
+    bool pClosing = false;
+    bool pClosed = false;
+};
+
+} // namespace quendal::ui
