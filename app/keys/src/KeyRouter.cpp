@@ -49,20 +49,10 @@ void KeyRouter::registerReceiver(QWidget& widget, KeyReceiver receiver)
 
 void KeyRouter::registerReceiver(QWidget& widget, KeptKeys kept)
 {
-    addReceiver(widget, ReceiverRule{kept, {}});
-}
-
-void KeyRouter::registerReceiver(QWidget& widget, ControlKeyHandler handler)
-{
-    addReceiver(widget, ReceiverRule{kKeepsNothing, std::move(handler)});
-}
-
-void KeyRouter::addReceiver(QWidget& widget, ReceiverRule rule)
-{
     if (!pReceivers.contains(&widget)) {
         connect(&widget, &QObject::destroyed, this, [this](QObject* gone) { pReceivers.remove(gone); });
     }
-    pReceivers.insert(&widget, std::move(rule));
+    pReceivers.insert(&widget, kept);
 }
 
 std::optional<std::string> KeyRouter::deskKey(const QKeyEvent& event)
@@ -88,7 +78,7 @@ std::optional<std::string> KeyRouter::deskKey(const QKeyEvent& event)
     return event.text().toStdString();
 }
 
-std::optional<KeyRouter::ReceiverRule> KeyRouter::ruleFor(QWidget& focused) const
+std::optional<KeptKeys> KeyRouter::ruleFor(QWidget& focused) const
 {
     // The nearest registered control around the focus decides; a control in a registered
     // window that is not registered itself keeps nothing. The menu bar, while the user
@@ -117,19 +107,12 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
         QWidget::keyboardGrabber() != nullptr) {
         return false;
     }
-    const std::optional<ReceiverRule> rule = ruleFor(widget);
-    if (!rule) {
+    const std::optional<KeptKeys> kept = ruleFor(widget);
+    if (!kept) {
         return false;
     }
     const std::optional<std::string> key = deskKey(static_cast<const QKeyEvent&>(*event));
-    if (!key) {
-        return false;
-    }
-    // Copied above: the handler may register the control again.
-    if (rule->handler) {
-        return rule->handler(*key, pShiftHeld());
-    }
-    if (rule->kept.contains(static_cast<unsigned char>(key->front()))) {
+    if (!key || kept->contains(static_cast<unsigned char>(key->front()))) {
         return false;
     }
     return pDesk(*key, pShiftHeld());

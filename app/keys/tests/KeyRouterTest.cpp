@@ -212,35 +212,6 @@ TEST_F(KeyRouting, AControlThatIsGoneIsForgotten)
     EXPECT_EQ(askedDesk, std::vector<std::string>{"5"});
 }
 
-TEST_F(KeyRouting, AControlWithItsOwnHandlerDecidesEveryKeyAndTheRouterAsksTheDeskNothing)
-{
-    // The handler stands in for a control's owner: it plays the desk with "q" itself, keeps
-    // "x" from the field, and lets everything else through.
-    std::vector<std::string> handled;
-    router.registerReceiver(*portField, [&](std::string_view key, bool shiftHeld) {
-        handled.emplace_back(key);
-        if (key == "q") {
-            return desk.handleKeyDown(key, shiftHeld);
-        }
-        return key == "x";
-    });
-    type(portField, 'q');
-    type(portField, 'x');
-    type(portField, '7');
-    press(portField, Qt::Key_Up);
-    press(portField, Qt::Key_Backspace);
-    type(portField, '8');
-    EXPECT_EQ(handled, (std::vector<std::string>{"q", "x", "7", "\x1E", "\b", "8"}));
-    EXPECT_TRUE(askedDesk.empty());
-    EXPECT_EQ(redWheel(), -5.0);
-    EXPECT_EQ(portField->text(), QStringLiteral("8"));
-
-    // Registering with kept keys again puts the router's own rule back.
-    router.registerReceiver(*portField, KeyReceiver::lanBoxPortField);
-    type(portField, 'a');
-    EXPECT_EQ(askedDesk, std::vector<std::string>{"a"});
-}
-
 TEST(KeyReceivers, KeepWhatTheReceiversTableSays)
 {
     struct Expectation {
