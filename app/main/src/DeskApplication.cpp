@@ -59,7 +59,7 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
 
     pPanelSettings = std::make_unique<app::PanelPreferencesAdapter>(*pApp);
     pPanelDialogs = std::make_unique<ui::QtPanelDialogs>(*pMainWindow);
-    pPanelView = std::make_unique<ui::ConnectTabView>(pMainWindow->connectTab(), pMainWindow->preferencesTab(), *pKeys);
+    pPanelView = std::make_unique<ui::ConnectTabView>(pMainWindow->connectTab(), pMainWindow->preferencesTab());
     pPanel = std::make_unique<output::panel::ConnectionPanel>(output::panel::ConnectionPanelParts{
         pSockets->artNet(), pSockets->lanBox(), *pDesk, pApp->level, *pPanelSettings, *pPanelDialogs, *pPanelView,
         pSockets->interfaces()});

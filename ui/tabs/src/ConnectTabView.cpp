@@ -1,6 +1,5 @@
 #include "quendal/ui/tabs/ConnectTabView.h"
 
-#include "quendal/app/KeyRouter.h"
 #include "quendal/output/panel/ConnectionPanel.h"
 #include "quendal/ui/tabs/ConnectTab.h"
 #include "quendal/ui/tabs/PreferencesTab.h"
@@ -59,19 +58,9 @@ void showText(QLineEdit& field, const std::string& text)
 
 } // namespace
 
-ConnectTabView::ConnectTabView(ConnectTab& tab, PreferencesTab& preferences, app::KeyRouter& keys, QObject* parent)
-    : QObject(parent), pTab(&tab), pPreferences(&preferences), pKeys(keys)
+ConnectTabView::ConnectTabView(ConnectTab& tab, PreferencesTab& preferences, QObject* parent)
+    : QObject(parent), pTab(tab), pPreferences(preferences)
 {
-}
-
-ConnectTabView::~ConnectTabView()
-{
-    // The panel may be gone soon after; the router must not call into it for these controls.
-    if (pTab) {
-        pKeys.registerReceiver(pTab->DMXdestinationsLB(), app::KeyReceiver::destinationsList);
-        pKeys.registerReceiver(pTab->LanBoxPortEF(), app::KeyReceiver::lanBoxPortField);
-        pKeys.registerReceiver(pTab->LanBoxIPaddressEF(), app::KeyReceiver::lanBoxAddressField);
-    }
 }
 
 // ---- Forwarding the user's actions
@@ -81,19 +70,18 @@ void ConnectTabView::forwardTo(ConnectionPanel& panel)
     forwardButtons(panel);
     forwardArtNetControls(panel);
     forwardLanBoxFields(panel);
-    forwardKeys(panel);
-    connect(&pPreferences->PopupMenuArtNetKeepAlive(), &QComboBox::activated, this,
+    connect(&pPreferences.PopupMenuArtNetKeepAlive(), &QComboBox::activated, this,
             [&panel](int row) { panel.PopupMenuArtNetKeepAlive_Change(row); });
 }
 
 void ConnectTabView::forwardButtons(ConnectionPanel& panel)
 {
     // A checkable button checks itself when clicked; the panel decides how it looks.
-    connect(&pTab->BevelButtonConnectArtNet(), &QPushButton::clicked, this, [this, &panel] {
+    connect(&pTab.BevelButtonConnectArtNet(), &QPushButton::clicked, this, [this, &panel] {
         showConnectButton(OutputButton::artNet, pArtNetLook);
         panel.BevelButtonConnectArtNet_Action();
     });
-    connect(&pTab->BevelButtonConnectLanBox(), &QPushButton::clicked, this, [this, &panel] {
+    connect(&pTab.BevelButtonConnectLanBox(), &QPushButton::clicked, this, [this, &panel] {
         showConnectButton(OutputButton::lanBox, pLanBoxLook);
         panel.BevelButtonConnectLanBox_Action();
     });
@@ -101,65 +89,52 @@ void ConnectTabView::forwardButtons(ConnectionPanel& panel)
 
 void ConnectTabView::forwardArtNetControls(ConnectionPanel& panel)
 {
-    connect(&pTab->DMXdestinationsLB(), &QTreeWidget::itemSelectionChanged, this,
+    connect(&pTab.DMXdestinationsLB(), &QTreeWidget::itemSelectionChanged, this,
             [this, &panel] { panel.DMXdestinationsLB_Change(selectedDestinationRow()); });
-    connect(&pTab->PopupMenuArtNetStartAddress(), &QComboBox::activated, this,
+    connect(&pTab.PopupMenuArtNetStartAddress(), &QComboBox::activated, this,
             [&panel](int row) { panel.PopupMenuArtNetStartAddress_Change(row); });
-    RefreshingComboBox& network = pTab->PopupMenuArtNetNetwork();
+    RefreshingComboBox& network = pTab.PopupMenuArtNetNetwork();
     connect(&network, &RefreshingComboBox::aboutToShowPopup, this, [&panel] { panel.refreshArtNetNetworks(); });
     connect(&network, &QComboBox::activated, this, [&panel](int row) { panel.PopupMenuArtNetNetwork_Change(row); });
 }
 
 void ConnectTabView::forwardLanBoxFields(ConnectionPanel& panel)
 {
-    connect(&pTab->LanBoxPortEF(), &QLineEdit::textChanged, this,
+    connect(&pTab.LanBoxPortEF(), &QLineEdit::textChanged, this,
             [&panel](const QString& text) { panel.LanBoxPortEF_TextChange(text.toStdString()); });
-    connect(&pTab->LanBoxIPaddressEF(), &QLineEdit::textChanged, this,
+    connect(&pTab.LanBoxIPaddressEF(), &QLineEdit::textChanged, this,
             [&panel](const QString& text) { panel.LanBoxIPaddressEF_TextChange(text.toStdString()); });
-}
-
-void ConnectTabView::forwardKeys(ConnectionPanel& panel)
-{
-    using Receiver = output::panel::KeyReceiver;
-    const auto through = [&panel](Receiver receiver) {
-        return [&panel, receiver](std::string_view key, bool shiftHeld) {
-            return panel.keyDown(receiver, key, shiftHeld);
-        };
-    };
-    pKeys.registerReceiver(pTab->DMXdestinationsLB(), through(Receiver::destinationsList));
-    pKeys.registerReceiver(pTab->LanBoxPortEF(), through(Receiver::lanBoxPortField));
-    pKeys.registerReceiver(pTab->LanBoxIPaddressEF(), through(Receiver::lanBoxAddressField));
 }
 
 std::int64_t ConnectTabView::selectedDestinationRow() const
 {
-    const QList<QTreeWidgetItem*> selected = pTab->DMXdestinationsLB().selectedItems();
-    return selected.isEmpty() ? -1 : pTab->DMXdestinationsLB().indexOfTopLevelItem(selected.front());
+    const QList<QTreeWidgetItem*> selected = pTab.DMXdestinationsLB().selectedItems();
+    return selected.isEmpty() ? -1 : pTab.DMXdestinationsLB().indexOfTopLevelItem(selected.front());
 }
 
 // ---- What the panel shows
 
 void ConnectTabView::showArtNetKeepAliveRow(std::int64_t row)
 {
-    selectRow(pPreferences->PopupMenuArtNetKeepAlive(), row);
+    selectRow(pPreferences.PopupMenuArtNetKeepAlive(), row);
 }
 
 void ConnectTabView::showConnectButton(OutputButton button, const ConnectButtonLook& look)
 {
     const bool artNet = button == OutputButton::artNet;
     (artNet ? pArtNetLook : pLanBoxLook) = look;
-    QPushButton& shown = artNet ? pTab->BevelButtonConnectArtNet() : pTab->BevelButtonConnectLanBox();
+    QPushButton& shown = artNet ? pTab.BevelButtonConnectArtNet() : pTab.BevelButtonConnectLanBox();
     const QSignalBlocker quiet(shown);
     shown.setText(fromStd(look.caption));
     shown.setChecked(look.pressed);
-    (artNet ? pTab->RectangleArtNetConnectHighlight() : pTab->RectangleLanBoxConnectHighlight())
+    (artNet ? pTab.RectangleArtNetConnectHighlight() : pTab.RectangleLanBoxConnectHighlight())
         .setVisible(look.highlightVisible);
 }
 
 void ConnectTabView::showDestinationColumns(
     const std::array<output::panel::DestinationColumn, output::panel::kDestinationColumnCount>& columns)
 {
-    QTreeWidget& list = pTab->DMXdestinationsLB();
+    QTreeWidget& list = pTab.DMXdestinationsLB();
     QStringList headings;
     for (const output::panel::DestinationColumn& column : columns) {
         headings << fromStd(column.heading);
@@ -175,7 +150,7 @@ void ConnectTabView::showDestinationColumns(
 
 void ConnectTabView::showDestinationRows(const std::vector<output::panel::DestinationRow>& rows)
 {
-    QTreeWidget& list = pTab->DMXdestinationsLB();
+    QTreeWidget& list = pTab.DMXdestinationsLB();
     const QSignalBlocker quiet(list);
     list.clear();
     QList<QTreeWidgetItem*> items;
@@ -196,7 +171,7 @@ void ConnectTabView::showDestinationRows(const std::vector<output::panel::Destin
 void ConnectTabView::showDestinationPortAddress(std::int64_t row, const std::string& net, const std::string& subnet,
                                                 const std::string& universe)
 {
-    QTreeWidgetItem* item = pTab->DMXdestinationsLB().topLevelItem(static_cast<int>(row));
+    QTreeWidgetItem* item = pTab.DMXdestinationsLB().topLevelItem(static_cast<int>(row));
     if (item == nullptr) {
         return;
     }
@@ -207,7 +182,7 @@ void ConnectTabView::showDestinationPortAddress(std::int64_t row, const std::str
 
 void ConnectTabView::selectDestinationRow(std::int64_t row)
 {
-    QTreeWidget& list = pTab->DMXdestinationsLB();
+    QTreeWidget& list = pTab.DMXdestinationsLB();
     const QSignalBlocker quiet(list);
     QTreeWidgetItem* item = row >= 0 ? list.topLevelItem(static_cast<int>(row)) : nullptr;
     if (item == nullptr) {
@@ -221,27 +196,27 @@ void ConnectTabView::selectDestinationRow(std::int64_t row)
 
 void ConnectTabView::showStartAddressRows(const std::vector<std::string>& rows)
 {
-    showRows(pTab->PopupMenuArtNetStartAddress(), rows);
+    showRows(pTab.PopupMenuArtNetStartAddress(), rows);
 }
 
 void ConnectTabView::selectStartAddressRow(std::int64_t row)
 {
-    selectRow(pTab->PopupMenuArtNetStartAddress(), row);
+    selectRow(pTab.PopupMenuArtNetStartAddress(), row);
 }
 
 void ConnectTabView::showNetworkRows(const std::vector<std::string>& rows)
 {
-    showRows(pTab->PopupMenuArtNetNetwork(), rows);
+    showRows(pTab.PopupMenuArtNetNetwork(), rows);
 }
 
 void ConnectTabView::selectNetworkRow(std::int64_t row)
 {
-    selectRow(pTab->PopupMenuArtNetNetwork(), row);
+    selectRow(pTab.PopupMenuArtNetNetwork(), row);
 }
 
 void ConnectTabView::showNetworkNote(const std::string& note)
 {
-    QLabel& label = pTab->LabelArtNetNetworkNote();
+    QLabel& label = pTab.LabelArtNetNetworkNote();
     const QString text = fromStd(note);
     // One line at the foot of the box: a long interface name shortens it, and the whole
     // note is in the tool tip.
@@ -253,12 +228,12 @@ void ConnectTabView::showNetworkNote(const std::string& note)
 
 void ConnectTabView::showLanBoxPortText(const std::string& text)
 {
-    showText(pTab->LanBoxPortEF(), text);
+    showText(pTab.LanBoxPortEF(), text);
 }
 
 void ConnectTabView::showLanBoxAddressText(const std::string& text)
 {
-    showText(pTab->LanBoxIPaddressEF(), text);
+    showText(pTab.LanBoxIPaddressEF(), text);
 }
 
 } // namespace quendal::ui

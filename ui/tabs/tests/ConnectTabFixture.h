@@ -17,6 +17,7 @@
 #include "quendal/ui/tabs/PreferencesTab.h"
 #include "quendal/ui/tabs/QtPanelDialogs.h"
 #include "quendal/ui/tabs/TabPanelLayout.h"
+#include "quendal/ui/tabs/testing/MessageBoxAnswers.h"
 #include "quendal/ui/widgets/WindowPixelLayout.h"
 
 #include <QAbstractItemView>
@@ -41,14 +42,6 @@ using artnet::testsupport::Bytes;
 using artnet::testsupport::NodeReply;
 using quendal::testing::SentDatagram;
 
-// What a dialog showed the user.
-struct ShownDialog {
-    QString message;
-    QString explanation;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-};
-
 // The Connect and Preferences tabs as the main window holds them, at their window pixels,
 // with the connection panel behind them over the real sockets, on fake endpoints and a fake
 // clock, the real desk, the real key routing and real modal dialogs. The machine's
@@ -71,6 +64,8 @@ protected:
 
     ~ConnectTabFixture() override
     {
+        EXPECT_TRUE(answers.problems().isEmpty()) << answers.problems().join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(answers.waiting(), 0) << "dialogs expected but never shown";
         // As the application ends: the panel before its view, the view before the tabs.
         panel.reset();
         view.reset();
@@ -79,7 +74,7 @@ protected:
     // The main window's opening, with the settings as the test left them.
     void open()
     {
-        view = std::make_unique<ConnectTabView>(*tab, *preferences, keys);
+        view = std::make_unique<ConnectTabView>(*tab, *preferences);
         panel = std::make_unique<output::panel::ConnectionPanel>(output::panel::ConnectionPanelParts{
             artNet, lanBox, desk, lamps, settings, dialogs, *view, interfaces});
         view->forwardTo(*panel);
@@ -90,45 +85,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
     }
 
-    // The next modal dialogs are answered in turn, each by clicking the button with the
-    // caption given (an empty caption: by Escape) as soon as it is on screen; what each
-    // showed is kept in `shown`. A dialog that does not come within a second is a failure.
-    void answerDialogs(QStringList captions, int attemptsLeft = 200)
-    {
-        if (captions.isEmpty()) {
-            return;
-        }
-        QTimer::singleShot(attemptsLeft == 200 ? 0 : 5, &content, [this, captions, attemptsLeft] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible()) {
-                if (attemptsLeft > 0) {
-                    answerDialogs(captions, attemptsLeft - 1);
-                } else {
-                    ADD_FAILURE() << "no dialog came to answer with " << captions.front().toStdString();
-                }
-                return;
-            }
-            ShownDialog seen{box->text(), box->informativeText(), box->icon(), {}};
-            QAbstractButton* chosen = nullptr;
-            for (QAbstractButton* button : box->buttons()) {
-                seen.buttons << button->text();
-                if (button->text() == captions.front()) {
-                    chosen = button;
-                }
-            }
-            shown.push_back(seen);
-            answerDialogs(captions.mid(1));
-            if (captions.front().isEmpty()) {
-                QTest::keyClick(box, Qt::Key_Escape);
-            } else if (chosen != nullptr) {
-                QTest::mouseClick(chosen, Qt::LeftButton);
-            } else {
-                ADD_FAILURE() << "no button " << captions.front().toStdString() << " in "
-                              << seen.buttons.join('|').toStdString();
-                box->reject();
-            }
-        });
-    }
+    void answerDialogs(const QStringList& captions) { answers.answer(captions); }
+    const std::vector<testing::ShownDialog>& shown() const { return answers.shown(); }
 
     static void click(QWidget& widget, QPoint at = {})
     {
@@ -136,9 +94,9 @@ protected:
     }
 
     // Presses a connect button and answers the warning it raises, and any dialog after it.
-    void press(QPushButton& button, const QStringList& answers)
+    void press(QPushButton& button, const QStringList& captions)
     {
-        answerDialogs(answers);
+        answerDialogs(captions);
         click(button);
     }
 
@@ -210,7 +168,7 @@ protected:
     ConnectTab* tab = nullptr;
     PreferencesTab* preferences = nullptr;
     QtPanelDialogs dialogs{content};
-    std::vector<ShownDialog> shown;
+    testing::MessageBoxAnswers answers{content};
     std::unique_ptr<ConnectTabView> view;
     std::unique_ptr<output::panel::ConnectionPanel> panel;
 };

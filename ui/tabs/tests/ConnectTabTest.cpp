@@ -109,14 +109,14 @@ TEST_F(ConnectTabTest, ArtNetGoesLiveAfterTheWarningAndTheRowPickedGetsTheWholeU
     desk.slider(24).setValue(7);
     press(artNetButton(), {QStringLiteral("Connect")});
 
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].message, kWarning);
-    EXPECT_EQ(shown[0].explanation,
+    ASSERT_EQ(shown().size(), 1U);
+    EXPECT_EQ(shown()[0].message, kWarning);
+    EXPECT_EQ(shown()[0].explanation,
               QStringLiteral("Artnet should only be used on a dedicated network. Do not continue if you are "
                              "connected to a general network or the internet."));
-    EXPECT_EQ(shown[0].icon, QMessageBox::NoIcon);
-    EXPECT_TRUE(shown[0].buttons.contains("Connect") && shown[0].buttons.contains("Cancel"));
-    EXPECT_EQ(shown[0].buttons.size(), 2);
+    EXPECT_EQ(shown()[0].icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(shown()[0].buttons.contains("Connect") && shown()[0].buttons.contains("Cancel"));
+    EXPECT_EQ(shown()[0].buttons.size(), 2);
     expectLive(artNetButton(), tab->RectangleArtNetConnectHighlight(), true);
     ASSERT_EQ(polls().size(), 1U);
     EXPECT_EQ(polls()[0].address, "2.255.255.255");
@@ -196,8 +196,8 @@ TEST_F(ConnectTabTest, ALiveLanBoxIsTakenDownByTheArtNetButtonEvenWhenItsWarning
     settings.values = {{"lanbox.port", "4777"}, {"lanbox.ip.address", "192.0.2.77"}};
     open();
     press(lanBoxButton(), {QStringLiteral("Connect")});
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].explanation,
+    ASSERT_EQ(shown().size(), 1U);
+    EXPECT_EQ(shown()[0].explanation,
               QStringLiteral("The LanBox should be used on a dedicated network. Do not continue if you are "
                              "connected to a general network or the internet."));
     expectLive(lanBoxButton(), tab->RectangleLanBoxConnectHighlight(), true);
@@ -227,7 +227,7 @@ TEST_F(ConnectTabTest, EscapeAnswersTheWarningWithCancel)
 {
     open();
     press(artNetButton(), {QString()});
-    ASSERT_EQ(shown.size(), 1U);
+    ASSERT_EQ(shown().size(), 1U);
     expectLive(artNetButton(), tab->RectangleArtNetConnectHighlight(), false);
     EXPECT_FALSE(artNet.isConnected());
     EXPECT_TRUE(artNetEndpoint.sent().empty());
@@ -268,9 +268,9 @@ TEST_F(ConnectTabTest, UnusableLanBoxSettingsAreExplainedAndNothingIsBound)
     settings.values = {{"lanbox.port", "0"}};
     open();
     press(lanBoxButton(), {QStringLiteral("Connect"), QStringLiteral("OK")});
-    ASSERT_EQ(shown.size(), 2U);
-    EXPECT_EQ(shown[1].message, QStringLiteral("Invalid LanBox port: 0"));
-    EXPECT_EQ(shown[1].buttons, QStringList{"OK"});
+    ASSERT_EQ(shown().size(), 2U);
+    EXPECT_EQ(shown()[1].message, QStringLiteral("Invalid LanBox port: 0"));
+    EXPECT_EQ(shown()[1].buttons, QStringList{"OK"});
     expectLive(lanBoxButton(), tab->RectangleLanBoxConnectHighlight(), false);
     EXPECT_FALSE(lanBox.isConnected());
 
@@ -281,8 +281,8 @@ TEST_F(ConnectTabTest, UnusableLanBoxSettingsAreExplainedAndNothingIsBound)
     selectAll(tab->LanBoxIPaddressEF());
     typeInto(tab->LanBoxIPaddressEF(), "192.168.1.077");
     press(lanBoxButton(), {QStringLiteral("Connect"), QStringLiteral("OK")});
-    ASSERT_EQ(shown.size(), 4U);
-    EXPECT_EQ(shown[3].message, QStringLiteral("Invalid LanBox IP address: \"192.168.1.077\""));
+    ASSERT_EQ(shown().size(), 4U);
+    EXPECT_EQ(shown()[3].message, QStringLiteral("Invalid LanBox IP address: \"192.168.1.077\""));
     EXPECT_FALSE(lanBox.isConnected());
     EXPECT_TRUE(lanBoxEndpoint.sent().empty());
 }
@@ -298,13 +298,13 @@ TEST_F(ConnectTabTest, AnArtNetErrorAsksWithTheCautionIconAndDisconnectTakesItDo
     answerDialogs({QStringLiteral("Disconnect")});
     desk.slider(2).setValue(9);
     settle();
-    ASSERT_EQ(shown.size(), 2U);
-    EXPECT_EQ(shown[1].icon, QMessageBox::Warning);
-    EXPECT_EQ(shown[1].explanation,
+    ASSERT_EQ(shown().size(), 2U);
+    EXPECT_EQ(shown()[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(shown()[1].explanation,
               QStringLiteral("Make sure your settings and network connections are correct (see the Quendal "
                              "manual). Continuing may lead to further errors."));
-    EXPECT_EQ(shown[1].buttons.size(), 2);
-    EXPECT_TRUE(shown[1].buttons.contains("Disconnect") && shown[1].buttons.contains("Continue"));
+    EXPECT_EQ(shown()[1].buttons.size(), 2);
+    EXPECT_TRUE(shown()[1].buttons.contains("Disconnect") && shown()[1].buttons.contains("Continue"));
     expectLive(artNetButton(), tab->RectangleArtNetConnectHighlight(), false);
     EXPECT_FALSE(artNet.isConnected());
 }

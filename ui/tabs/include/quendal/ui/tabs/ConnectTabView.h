@@ -3,13 +3,8 @@
 #include "quendal/output/panel/PanelView.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <array>
-
-namespace quendal::app {
-class KeyRouter;
-}
 
 namespace quendal::output::panel {
 class ConnectionPanel;
@@ -25,16 +20,14 @@ class PreferencesTab;
 // user action on them back to the panel. What the panel shows is shown with the
 // controls' signals held back, so only the user's own actions reach it.
 //
-// The tab's list and fields take their keys through the panel from then on: the key
-// routing hands each key to the panel, which plays the desk with it or lets the control
-// have it. That is the one place a key is decided; the controls themselves filter nothing.
+// Keys are not the view's business: the key routing, with which the tab registers its list
+// and fields, gives the desk the keys they do not keep, and the fields' validators refuse
+// the characters they do not take, as the panel's own key rules say.
 class ConnectTabView final : public QObject, public output::panel::PanelView {
     Q_OBJECT
 
 public:
-    ConnectTabView(ConnectTab& tab, PreferencesTab& preferences, app::KeyRouter& keys, QObject* parent = nullptr);
-    // Gives the tab's controls their own key rules back.
-    ~ConnectTabView() override;
+    ConnectTabView(ConnectTab& tab, PreferencesTab& preferences, QObject* parent = nullptr);
     ConnectTabView(const ConnectTabView&) = delete;
     ConnectTabView& operator=(const ConnectTabView&) = delete;
 
@@ -63,13 +56,11 @@ private:
     void forwardButtons(output::panel::ConnectionPanel& panel);
     void forwardArtNetControls(output::panel::ConnectionPanel& panel);
     void forwardLanBoxFields(output::panel::ConnectionPanel& panel);
-    void forwardKeys(output::panel::ConnectionPanel& panel);
     // The row the user has selected in the list, -1 for none.
     std::int64_t selectedDestinationRow() const;
 
-    QPointer<ConnectTab> pTab;
-    QPointer<PreferencesTab> pPreferences;
-    app::KeyRouter& pKeys;
+    ConnectTab& pTab;
+    PreferencesTab& pPreferences;
     std::array<bool, output::panel::kDestinationColumnCount> pCentred{};
     // What the panel last showed on each button; a click shows it again until the panel
     // says otherwise, so a button never looks pressed while its warning is asked.
