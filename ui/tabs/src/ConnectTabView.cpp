@@ -3,10 +3,12 @@
 #include "quendal/output/panel/ConnectionPanel.h"
 #include "quendal/ui/tabs/ConnectTab.h"
 #include "quendal/ui/tabs/PreferencesTab.h"
+#include "quendal/ui/tabs/TabPanelLayout.h"
 #include "quendal/ui/widgets/FilledRectangle.h"
 #include "quendal/ui/widgets/RefreshingComboBox.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,8 @@ using output::panel::ConnectionPanel;
 using output::panel::OutputButton;
 
 namespace {
+
+constexpr int kSmallestNotePixels = 9;
 
 QString fromStd(const std::string& text)
 {
@@ -218,9 +222,18 @@ void ConnectTabView::showNetworkNote(const std::string& note)
 {
     QLabel& label = pTab.LabelArtNetNetworkNote();
     const QString text = fromStd(note);
-    // One line at the foot of the box: a long interface name shortens it, and the whole
-    // note is in the tool tip.
-    label.setText(label.fontMetrics().elidedText(text, Qt::ElideMiddle, label.width()));
+    // One line at the foot of the box. A long interface name takes a smaller size first;
+    // only a name too long even then is cut, at the end, so that "is not available" stays.
+    // The whole note is in the tool tip.
+    QFont font = label.font();
+    for (int pixels = tabs::connectTab::kNetworkNote.fontPixels; pixels >= kSmallestNotePixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= label.width()) {
+            break;
+        }
+    }
+    label.setFont(font);
+    label.setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, label.width()));
     label.setToolTip(text);
     label.setAccessibleDescription(text);
     label.setVisible(!text.isEmpty());
