@@ -9,10 +9,12 @@
 #include "quendal/application/DeskApplication.h"
 #include "quendal/application/StartupReport.h"
 #include "quendal/ui/MainWindow.h"
+#include "quendal/ui/Resources.h"
 #include "quendal/ui/SignalQuitPath.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStringList>
 
 #include <cstdio>
@@ -79,8 +81,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QApplication::setOrganizationName(QString::fromLatin1(app::App::kCompanyName));
     QApplication::setApplicationVersion(app::App::shortVersion());
-    QApplication::setDesktopFileName(QString::fromLatin1(kApplicationIdentifier.data(),
-                                                         qsizetype(kApplicationIdentifier.size())));
+    const QString applicationId =
+        QString::fromLatin1(kApplicationIdentifier.data(), qsizetype(kApplicationIdentifier.size()));
+    QApplication::setDesktopFileName(applicationId);
+    // The installed icon, for X11 task bars that do not look up the desktop entry; the same
+    // picture from the resources where it is not installed.
+    QApplication::setWindowIcon(QIcon::fromTheme(applicationId, ui::grandMasterPhoto()));
     // The main window's close steps end the run, never the last window closing by itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
