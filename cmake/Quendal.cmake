@@ -10,6 +10,12 @@ if(QUENDAL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Test code is most of the code we compile and runs for milliseconds, so it is built without
+# optimisation; the code under test keeps the build type's flags.
+function(quendal_test_options target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # Applies our warning set to a target we own (third-party headers come in as system includes).
 function(quendal_warnings target)
   target_compile_options(${target} PRIVATE ${QUENDAL_WARNINGS})
@@ -37,6 +43,7 @@ function(quendal_add_gtest target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   quendal_warnings(${target})
+  quendal_test_options(${target})
   # One label only: gtest_discover_tests splits a list into separate property arguments.
   set(label unit)
   if(ARG_LABELS)
@@ -52,6 +59,7 @@ function(quendal_add_qtest target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test)
   quendal_warnings(${target})
+  quendal_test_options(${target})
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                        LABELS "qt;${ARG_LABELS}")
@@ -78,6 +86,7 @@ function(quendal_add_widget_gtest target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} quendal_ui_testing GTest::gmock)
   quendal_warnings(${target})
+  quendal_test_options(${target})
   # One label only: gtest_discover_tests splits a list into separate property arguments.
   set(label widgets)
   if(ARG_LABELS)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quendal/ProjectVersion.h"
 #include "quendal/app/cQZpreferencesManager.h"
 #include "quendal/desk/LampLevels.h"
 
@@ -45,7 +46,8 @@ class App final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr AppVersion kVersion{1, 9, 0, AppVersion::Stage::development, 0};
+    static constexpr AppVersion kVersion{kProjectVersionMajor, kProjectVersionMinor, kProjectVersionPatch,
+                                         AppVersion::Stage::development, 0};
     static constexpr const char* kCompanyName = "Quendal";
 
     // Messages (the preferences store's and a failed log save) go to `messages`; the log's
