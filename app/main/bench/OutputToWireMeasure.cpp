@@ -193,6 +193,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (qEnvironmentVariableIsEmpty("QUENDAL_RESOURCE_DIR")) {
+        qputenv("QUENDAL_RESOURCE_DIR", QUENDAL_BUILT_RESOURCE_DIR);
+    }
     QApplication qtApplication(argc, argv);
     const int samples = argc > 1 ? std::max(50, std::atoi(argv[1])) : 300;
     const int streamSeconds = argc > 2 ? std::max(2, std::atoi(argv[2])) : 5;

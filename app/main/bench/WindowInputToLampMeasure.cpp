@@ -59,6 +59,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (qEnvironmentVariableIsEmpty("QUENDAL_RESOURCE_DIR")) {
+        qputenv("QUENDAL_RESOURCE_DIR", QUENDAL_BUILT_RESOURCE_DIR);
+    }
     QApplication application(argc, argv);
     const int events = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
     std::printf("platform %s, %d events each, the whole main window on its Stage tab\n",
