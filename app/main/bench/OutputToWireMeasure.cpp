@@ -12,8 +12,7 @@
 
 #include "quendal/app/App.h"
 #include "quendal/app/MainWindowCommands.h"
-#include "quendal/app/LogFileChooser.h"
-#include "quendal/app/MessagePresenter.h"
+#include "quendal/app/testing/ShellFakes.h"
 #include "quendal/application/DeskApplication.h"
 #include "quendal/application/OutputSockets.h"
 #include "quendal/desk/Desk.h"
@@ -63,16 +62,6 @@ double microsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::micro>(to - from).count();
 }
-
-class PrintedMessages final : public app::MessagePresenter {
-public:
-    void showMessage(const QString& message) override { std::fprintf(stderr, "message: %s\n", qPrintable(message)); }
-};
-
-class NoFileChosen final : public app::LogFileChooser {
-public:
-    std::optional<QString> chooseLogFile() override { return std::nullopt; }
-};
 
 // The machine seems to have no interfaces: the Network pop-up offers the primary network
 // only, which this program points at the node.
@@ -209,8 +198,8 @@ int main(int argc, char** argv)
     network.lanBoxBindAddress = "127.0.0.1";
     network.interfaces = &interfaces;
     QTemporaryDir folder;
-    PrintedMessages messages;
-    NoFileChosen files;
+    app::testing::PrintedMessages messages;
+    app::testing::NoLogFileChosen files;
     application::DeskApplication run(application::DeskApplicationSetup{
         messages, files, std::filesystem::path(folder.path().toStdString()), [] {}, network});
     run.open();

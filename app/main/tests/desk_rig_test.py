@@ -32,7 +32,7 @@ import tempfile
 import threading
 import time
 
-from dmx_interop_test import (DRIVEN_PORT, NODE_LONG_NAME, NODE_NET, NODE_SUBNET, PATCHES, SKIP, Failure, Rig,
+from dmx_interop_test import (DRIVEN_PORT, NODE_LONG_NAME, NODE_NET, NODE_SUBNET, PATCHES, Failure, Rig, run_on_rig,
                               check, inside, ola_levels, start_patched_node, wait_for_levels)
 from dmx_network_test import TEN_NET
 
@@ -279,27 +279,16 @@ def main():
         return 2
     program, resources = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     started = time.monotonic()
-    rig = Rig()
-    try:
-        unavailable = rig.create_namespaces()
-        if unavailable:
-            print(f"SKIP: cannot create network namespaces: {unavailable}")
-            return SKIP
+
+    def tests(rig):
         start_patched_node(rig)
         test_artnet(rig, program, resources)
         test_lanbox(rig, program, resources)
         rig.close()
         test_network_choice(program, resources)
         print(f"PASS in {time.monotonic() - started:.1f} s")
-        return 0
-    except (Failure, subprocess.SubprocessError, OSError) as error:
-        print(f"FAIL: {error}", file=sys.stderr)
-        tail = rig.olad_log_tail()
-        if tail:
-            print("olad log (last lines):\n" + tail, file=sys.stderr)
-        return 1
-    finally:
-        rig.close()
+
+    return run_on_rig(Rig(), tests)
 
 
 if __name__ == "__main__":

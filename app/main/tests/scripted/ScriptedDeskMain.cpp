@@ -9,8 +9,7 @@
 #include "DeskScript.h"
 
 #include "quendal/app/App.h"
-#include "quendal/app/LogFileChooser.h"
-#include "quendal/app/MessagePresenter.h"
+#include "quendal/app/testing/ShellFakes.h"
 #include "quendal/application/DeskApplication.h"
 #include "quendal/ui/MainWindow.h"
 
@@ -25,16 +24,6 @@
 namespace {
 
 using namespace quendal;
-
-class PrintedMessages final : public app::MessagePresenter {
-public:
-    void showMessage(const QString& message) override { std::fprintf(stderr, "message: %s\n", qPrintable(message)); }
-};
-
-class NoFileChosen final : public app::LogFileChooser {
-public:
-    std::optional<QString> chooseLogFile() override { return std::nullopt; }
-};
 
 struct Arguments {
     std::string config;
@@ -84,8 +73,8 @@ int main(int argc, char** argv)
     if (arguments->lanBoxBind) {
         network.lanBoxBindAddress = *arguments->lanBoxBind;
     }
-    PrintedMessages messages;
-    NoFileChosen files;
+    app::testing::PrintedMessages messages;
+    app::testing::NoLogFileChosen files;
     application::DeskApplication run(application::DeskApplicationSetup{
         messages, files, std::filesystem::path(arguments->config), [] { QCoreApplication::exit(EXIT_SUCCESS); },
         network});
