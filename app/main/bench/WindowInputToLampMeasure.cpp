@@ -4,8 +4,7 @@
 //   application_input_to_lamp_measure [events]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "DragMeasurement.h"
-#include "quendal/app/LogFileChooser.h"
-#include "quendal/app/MessagePresenter.h"
+#include "quendal/app/testing/ShellFakes.h"
 #include "quendal/application/DeskApplication.h"
 #include "quendal/desk/Desk.h"
 #include "quendal/ui/MainWindow.h"
@@ -25,16 +24,6 @@ namespace {
 
 using namespace quendal;
 
-class PrintedMessages final : public app::MessagePresenter {
-public:
-    void showMessage(const QString& message) override { std::fprintf(stderr, "message: %s\n", qPrintable(message)); }
-};
-
-class NoFileChosen final : public app::LogFileChooser {
-public:
-    std::optional<QString> chooseLogFile() override { return std::nullopt; }
-};
-
 // A run of the application on a scratch preferences folder, its window open on the Stage tab.
 struct WindowOnScreen {
     WindowOnScreen()
@@ -47,8 +36,8 @@ struct WindowOnScreen {
     }
 
     QTemporaryDir folder;
-    PrintedMessages messages;
-    NoFileChosen files;
+    app::testing::PrintedMessages messages;
+    app::testing::NoLogFileChosen files;
     std::unique_ptr<application::DeskApplication> run;
 };
 
@@ -58,6 +47,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (qEnvironmentVariableIsEmpty("QUENDAL_RESOURCE_DIR")) {
+        qputenv("QUENDAL_RESOURCE_DIR", QUENDAL_BUILT_RESOURCE_DIR);
     }
     QApplication application(argc, argv);
     const int events = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;

@@ -7,6 +7,7 @@
 #include "quendal/app/testing/ShellFakes.h"
 #include "quendal/application/DeskApplication.h"
 #include "quendal/desk/Desk.h"
+#include "quendal/testing/FakeNetworkInterfaceSource.h"
 #include "quendal/ui/CloseDialog.h"
 #include "quendal/ui/MainWindow.h"
 #include "quendal/ui/desk/DeskView.h"
@@ -40,8 +41,9 @@ protected:
     void start()
     {
         run.reset();
-        run = std::make_unique<DeskApplication>(DeskApplicationSetup{
-            messages, chooser, std::filesystem::path(folder.path().toStdString()), [this] { ++quits; }});
+        run = std::make_unique<DeskApplication>(DeskApplicationSetup{messages, chooser,
+                                                                     std::filesystem::path(folder.path().toStdString()),
+                                                                     [this] { ++quits; }, network});
         run->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
@@ -93,7 +95,22 @@ protected:
         });
     }
 
+    // Whatever a test does, the outputs stay on loopback: Art-Net binds 127.0.0.1 and polls
+    // 127.0.0.2 (where nothing answers unless a test listens), the LanBox binds 127.0.0.1,
+    // and the machine seems to have no interface but those.
+    static DeskNetworkSetup loopbackNetwork(const NetworkInterfaceSource& interfaces)
+    {
+        DeskNetworkSetup setup;
+        setup.artNet.bindAddress = "127.0.0.1";
+        setup.artNet.broadcastAddress = "127.0.0.2";
+        setup.lanBoxBindAddress = "127.0.0.1";
+        setup.interfaces = &interfaces;
+        return setup;
+    }
+
     QTemporaryDir folder;
+    quendal::testing::FakeNetworkInterfaceSource interfaces;
+    DeskNetworkSetup network = loopbackNetwork(interfaces);
     app::testing::RecordingMessages messages;
     app::testing::ScriptedLogFileChooser chooser;
     int quits = 0;

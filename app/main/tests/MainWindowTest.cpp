@@ -4,10 +4,15 @@
 #include "quendal/app/LogTextArea.h"
 #include "quendal/ui/WindowPlacement.h"
 #include "quendal/ui/tabs/AboutTab.h"
+#include "quendal/ui/tabs/ConnectTab.h"
+#include "quendal/ui/tabs/PreferencesTab.h"
+#include "quendal/ui/widgets/RefreshingComboBox.h"
 #include "quendal/ui/tabs/TabPanelLayout.h"
 #include "quendal/ui/widgets/DisclosureTriangle.h"
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QTreeWidget>
 #include <QMenuBar>
 #include <QSlider>
 #include <QTabBar>
@@ -62,6 +67,17 @@ TEST_F(MainWindowLayout, TabControlsStandAtTheirWindowPixels)
     QSlider& slider = *window().findChild<QSlider*>(QStringLiteral("WheelSensitivitySlider"));
     EXPECT_EQ(QRect(inContent(window(), slider), slider.size()), QRect(741, 107, 199, 36));
     EXPECT_EQ(slider.value(), 50);
+    QComboBox& keepAlive = window().preferencesTab().PopupMenuArtNetKeepAlive();
+    EXPECT_EQ(QRect(inContent(window(), keepAlive), keepAlive.size()), QRect(741, 246, 199, 22));
+
+    // The destination list gave up a row's room to the Network pop-up under it.
+    window().showTab(app::kConnectTab);
+    const ui::ConnectTab& connect = window().connectTab();
+    EXPECT_EQ(QRect(inContent(window(), connect.DMXdestinationsLB()), connect.DMXdestinationsLB().size()),
+              QRect(572, 274, 368, 123));
+    EXPECT_EQ(QRect(inContent(window(), connect.PopupMenuArtNetNetwork()), connect.PopupMenuArtNetNetwork().size()),
+              QRect(664, 403, 276, 20));
+    EXPECT_EQ(inContent(window(), connect.PopupMenuArtNetStartAddress()), QPoint(664, 433));
 }
 
 TEST_F(MainWindowLayout, FirstOpeningStandsTwentyPixelsInFromTheAvailableTopLeft)

@@ -1,5 +1,6 @@
 #include "quendal/app/DeskPreferencesAdapter.h"
 #include "quendal/app/HoverToolTip.h"
+#include "quendal/app/PanelPreferencesAdapter.h"
 #include "quendal/app/ToolTipPresenter.h"
 #include "quendal/app/testing/ShellFakes.h"
 #include "quendal/desk/testing/DeskFakes.h"
@@ -24,6 +25,22 @@ TEST(DeskPreferencesAdapter, ReadsAndWritesTheAppsStore)
     EXPECT_TRUE(adapter.hasKey("grand.master.sensitivity"));
     EXPECT_EQ(adapter.integerValue("grand.master.sensitivity"), 7);
     EXPECT_EQ(t.app.preferences().integerValue("grand.master.sensitivity"), 7);
+}
+
+TEST(PanelPreferencesAdapter, ReadsAndWritesTheAppsStoreWithItsTypes)
+{
+    TestApp t;
+    PanelPreferencesAdapter adapter(t.app);
+    EXPECT_FALSE(adapter.hasKey("lanbox.ip.address"));
+    adapter.setStringValue("lanbox.ip.address", "10.0.0.7");
+    adapter.setIntegerValue("lanbox.port", 4777);
+    t.app.preferences().booleanValue("lanbox.always.connect", true);
+
+    EXPECT_EQ(adapter.stringValue("lanbox.ip.address"), "10.0.0.7");
+    EXPECT_EQ(t.app.preferences().stringValue("lanbox.ip.address"), "10.0.0.7");
+    EXPECT_EQ(adapter.integerValue("lanbox.port"), 4777);
+    EXPECT_EQ(adapter.stringValue("lanbox.port"), "4777");
+    EXPECT_TRUE(adapter.booleanValue("lanbox.always.connect"));
 }
 
 class ToolTips : public ::testing::Test {

@@ -2,7 +2,14 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 namespace quendal::app::testing {
+
+void PrintedMessages::showMessage(const QString& message)
+{
+    std::fprintf(stderr, "message: %s\n", qPrintable(message));
+}
 
 std::optional<QString> ScriptedLogFileChooser::chooseLogFile()
 {

@@ -3,6 +3,8 @@
 #include "quendal/output/NetworkDefaults.h"
 #include "quendal/output/network/IPv4Network.h"
 
+#include <utility>
+
 namespace quendal::output::network {
 namespace {
 
@@ -40,9 +42,10 @@ bool onPrimaryNetwork(const std::string& address)
 
 } // namespace
 
-ArtNetNetworkChoices::ArtNetNetworkChoices(const std::vector<NetworkInterfaceInfo>& interfaces)
+ArtNetNetworkChoices::ArtNetNetworkChoices(const std::vector<NetworkInterfaceInfo>& interfaces,
+                                           std::string primaryBroadcastAddress)
 {
-    rows_.push_back({kArtNetPrimaryCaption, kArtNetPrimaryNetworkName, kArtNetBroadcastAddress, {}});
+    rows_.push_back({kArtNetPrimaryCaption, kArtNetPrimaryNetworkName, std::move(primaryBroadcastAddress), {}});
     for (const NetworkInterfaceInfo& netInterface : interfaces) {
         if (!canCarryArtNet(netInterface)) {
             continue;

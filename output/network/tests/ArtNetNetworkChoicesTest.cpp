@@ -47,6 +47,13 @@ TEST(ArtNetNetworkChoices, WithNoInterfaceOnlyThePrimaryNetworkIsOffered)
     EXPECT_EQ(ArtNetNetworkChoices({}).rows(), Rows{kPrimary});
 }
 
+TEST(ArtNetNetworkChoices, ThePrimaryNetworksBroadcastAddressCanBePointedElsewhereForTests)
+{
+    const ArtNetNetworkChoices choices({ethernet("eth0", "10.77.0.1", "255.255.0.0")}, "127.0.0.2");
+    EXPECT_EQ(choices.rows()[0], (ArtNetNetworkChoice{"2.x.x.x (Art-Net primary)", "Art-Net primary", "127.0.0.2", ""}));
+    EXPECT_EQ(choices.rows()[1].broadcastAddress, "10.77.255.255");
+}
+
 TEST(ArtNetNetworkChoices, ThePrimaryNetworksRepliesGiveTheMachinesOwn2xAddress)
 {
     const ArtNetNetworkChoices choices({ethernet("eth0", "192.168.1.10", "255.255.255.0"),

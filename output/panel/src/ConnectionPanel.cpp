@@ -22,7 +22,8 @@ DialogRequest warning(const char* explanation)
 
 ConnectionPanel::ConnectionPanel(ConnectionPanelParts parts)
     : parts_(parts)
-    , pNetworkChoices(network::ArtNetNetworkChoices({}).rows())
+    , pPrimaryBroadcastAddress(parts.artNet.config().broadcastAddress)
+    , pNetworkChoices(network::ArtNetNetworkChoices({}, pPrimaryBroadcastAddress).rows())
 {
     artnet::cQZArtNetSocketEvents& events = parts_.artNet.events();
     events.DMXdestinationsListChange = [this](std::int64_t index) { ArtNetSocket_DMXdestinationsListChange(index); };

@@ -41,7 +41,7 @@ std::string noteSafeName(std::string name)
 
 void ConnectionPanel::refreshArtNetNetworks()
 {
-    const network::ArtNetNetworkChoices choices(parts_.networks.interfaces());
+    const network::ArtNetNetworkChoices choices(parts_.networks.interfaces(), pPrimaryBroadcastAddress);
     const std::string stored = storedNetworkName();
     const std::optional<std::size_t> row = choices.rowOf(stored);
     pNetworkChoices = choices.rows();

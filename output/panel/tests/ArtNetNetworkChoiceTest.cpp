@@ -72,6 +72,18 @@ TEST_F(ArtNetNetworkChoiceTest, ThePrimaryNetworkPollsTwoDotBroadcastAndRepliesW
     EXPECT_EQ(answerAPoll(), (std::pair<std::string, Bytes>{"2.255.255.255", {2, 0, 0, 100}}));
 }
 
+TEST_F(ArtNetNetworkChoiceTest, ThePrimaryRowPollsWhereverTheSocketWasPointedSoTestsStayOnLoopback)
+{
+    artNetConfig.broadcastAddress = "127.0.0.2";
+    restart();
+    pressArtNet();
+    panel().PopupMenuArtNetNetwork_Change(2);
+    panel().PopupMenuArtNetNetwork_Change(0);
+
+    EXPECT_EQ(pollAddresses(), (std::vector<std::string>{"127.0.0.2", "10.77.255.255", "127.0.0.2"}));
+    EXPECT_EQ(view().networkRows.front(), kPrimary);
+}
+
 TEST_F(ArtNetNetworkChoiceTest, AChoiceIsStoredByNameAndUsedAtTheNextConnect)
 {
     panel().PopupMenuArtNetNetwork_Change(2);

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quendal::output::panel {
@@ -31,8 +32,10 @@ using quendal::testing::SentDatagram;
 // stand in for the Connect tab. The view reports the panel's own selections and texts
 // back, as Qt's controls do. The machine's interfaces are the ones the test lists.
 struct PanelRig {
-    PanelRig(PanelSettings& settings, const NetworkInterfaceSource& networks)
-        : desk(clock, desk::DeskPorts{output, lamps, log, deskPreferences, toolTips}),
+    PanelRig(PanelSettings& settings, const NetworkInterfaceSource& networks,
+             artnet::ArtNetSocketConfig artNetConfig = {})
+        : artNet(artNetEndpoint, clock, clock, clock, std::move(artNetConfig)),
+          desk(clock, desk::DeskPorts{output, lamps, log, deskPreferences, toolTips}),
           panel(ConnectionPanelParts{artNet, lanBox, desk, lamps, settings, dialogs, view, networks})
     {
         view.echoDestinationSelection = [this](std::int64_t row) { panel.DMXdestinationsLB_Change(row); };
@@ -45,7 +48,7 @@ struct PanelRig {
     quendal::testing::FakeClock clock;
     quendal::testing::FakeDatagramEndpoint artNetEndpoint;
     quendal::testing::FakeDatagramEndpoint lanBoxEndpoint;
-    artnet::cQZArtNetSocket_monoport artNet{artNetEndpoint, clock, clock, clock};
+    artnet::cQZArtNetSocket_monoport artNet;
     cQZLanBoxUDPsocket lanBox{lanBoxEndpoint};
     SocketDeskOutput output{artNet, lanBox};
     desk::LampLevels lamps;
@@ -68,7 +71,7 @@ protected:
     void restart()
     {
         rig_.reset();
-        rig_ = std::make_unique<PanelRig>(settings, networks);
+        rig_ = std::make_unique<PanelRig>(settings, networks, artNetConfig);
         rig_->panel.windowOpening();
     }
 
@@ -124,6 +127,8 @@ protected:
 
     testing::InMemoryPanelSettings settings;
     quendal::testing::FakeNetworkInterfaceSource networks;
+    // The sockets' addresses for the next restart().
+    artnet::ArtNetSocketConfig artNetConfig;
 
 private:
     std::unique_ptr<PanelRig> rig_;

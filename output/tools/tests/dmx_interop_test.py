@@ -472,26 +472,16 @@ def test_lanbox_send(rig, tool):
               + " | ".join(d.hex(" ") for d in expected))
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    tool = os.path.abspath(sys.argv[1])
-    rig = Rig()
+def run_on_rig(rig, tests):
+    """Runs tests(rig) in the rig's namespaces, which are removed afterwards whatever happens.
+    Returns the exit status: 0, SKIP where namespaces cannot be made here, or 1 after printing
+    the failure with the end of olad's log."""
     try:
         unavailable = rig.create_namespaces()
         if unavailable:
             print(f"SKIP: cannot create network namespaces: {unavailable}")
             return SKIP
-        # Before olad starts, so that nothing else in the node namespace holds the Art-Net port.
-        test_reply_burst(rig, tool)
-        test_discover_network_failure(rig, tool)
-        ports, announced = start_patched_node(rig)
-        test_discover(rig, tool, ports, announced)
-        test_artnet_send(rig, tool)
-        test_lanbox_send(rig, tool)
-        test_port_in_use(rig, tool)
-        print("PASS")
+        tests(rig)
         return 0
     except (Failure, subprocess.SubprocessError, OSError) as error:
         print(f"FAIL: {error}", file=sys.stderr)
@@ -501,6 +491,26 @@ def main():
         return 1
     finally:
         rig.close()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    tool = os.path.abspath(sys.argv[1])
+
+    def tests(rig):
+        # Before olad starts, so that nothing else in the node namespace holds the Art-Net port.
+        test_reply_burst(rig, tool)
+        test_discover_network_failure(rig, tool)
+        ports, announced = start_patched_node(rig)
+        test_discover(rig, tool, ports, announced)
+        test_artnet_send(rig, tool)
+        test_lanbox_send(rig, tool)
+        test_port_in_use(rig, tool)
+        print("PASS")
+
+    return run_on_rig(Rig(), tests)
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ import subprocess
 import sys
 import time
 
-from dmx_interop_test import (ARTNET_PORT, DRIVEN_PORT, NODE_NET, NODE_SUBNET, PATCHES, SKIP,
+from dmx_interop_test import (ARTNET_PORT, DRIVEN_PORT, NODE_NET, NODE_SUBNET, PATCHES, run_on_rig,
                               Failure, Network, Rig, check, inside, ola_levels, start_patched_node,
                               test_artnet_send, test_discover, wait_for_levels)
 
@@ -218,12 +218,8 @@ def main():
     if shutil.which("tcpdump") is None:
         print("FAIL: tcpdump is not installed (tools/quendal-dev installs it)", file=sys.stderr)
         return 1
-    rig = Rig(TEN_NET)
-    try:
-        unavailable = rig.create_namespaces()
-        if unavailable:
-            print(f"SKIP: cannot create network namespaces: {unavailable}")
-            return SKIP
+
+    def tests(rig):
         test_primary_network_is_out_of_reach(rig, tool)
         test_unknown_interface(rig, tool)
         # Before olad starts, so that nothing else in its namespace holds the Art-Net port.
@@ -234,15 +230,8 @@ def main():
         test_artnet_send(rig, tool, *on_veth)
         test_hold_keeps_the_levels_alive(rig, tool)
         print("PASS")
-        return 0
-    except (Failure, subprocess.SubprocessError, OSError) as error:
-        print(f"FAIL: {error}", file=sys.stderr)
-        tail = rig.olad_log_tail()
-        if tail:
-            print("olad log (last lines):\n" + tail, file=sys.stderr)
-        return 1
-    finally:
-        rig.close()
+
+    return run_on_rig(Rig(TEN_NET), tests)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "quendal/output/panel/PanelTexts.h"
 #include "quendal/ui/tabs/TabControls.h"
 #include "quendal/ui/widgets/FilledRectangle.h"
+#include "quendal/ui/widgets/RefreshingComboBox.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -109,6 +110,16 @@ void ConnectTab::buildArtNetBox(WindowPixelLayout& tab, app::KeyRouter& keys)
     pDestinations->header()->setStretchLastSection(true);
     keys.registerReceiver(*pDestinations, app::KeyReceiver::destinationsList);
 
+    pNetworkLabel = placeLabel(*inBox, connectTab::kNetworkLabel, Qt::AlignLeft | Qt::AlignVCenter, Lines::one);
+    pNetwork = new RefreshingComboBox;
+    pNetwork->setAccessibleName(QStringLiteral("Art-Net network"));
+    // An interface's caption can outgrow the pop-up; its list shows it whole.
+    pNetwork->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    placeControl(*inBox, *pNetwork, connectTab::kNetwork);
+    pNetworkNote = placeLabel(*inBox, connectTab::kNetworkNote, Qt::AlignLeft | Qt::AlignVCenter, Lines::one);
+    pNetworkNote->setAccessibleName(QStringLiteral("Art-Net network note"));
+    pNetworkNote->hide();
+
     pStartAddressLabel =
         placeLabel(*inBox, connectTab::kStartAddressLabel, Qt::AlignLeft | Qt::AlignVCenter, Lines::one);
     pStartAddress = new QComboBox;
@@ -139,6 +150,8 @@ void ConnectTab::buildLanBoxBox(WindowPixelLayout& tab, app::KeyRouter& keys)
 
     pAddressLabel = placeLabel(*inBox, connectTab::kAddressLabel, left, Lines::one);
     pAddress = placeField(*inBox, connectTab::kAddress, QStringLiteral("LanBox IP address"));
+    // Typing is filtered by the key routing; this also keeps other characters out of a paste.
+    pAddress->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[./0-9:]*")), pAddress));
     keys.registerReceiver(*pAddress, app::KeyReceiver::lanBoxAddressField);
 
     pLanBoxHighlight = placeHighlight(*inBox, connectTab::kLanBoxHighlight, QStringLiteral("LanBox is live"));

@@ -1,8 +1,10 @@
 #include "quendal/ui/tabs/PreferencesTab.h"
 
 #include "quendal/desk/Desk.h"
+#include "quendal/output/panel/ArtNetKeepAliveChoices.h"
 #include "quendal/ui/tabs/TabControls.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSlider>
@@ -42,6 +44,23 @@ PreferencesTab::PreferencesTab(desk::Desk& desk, QWidget* parent) : QWidget(pare
 
     pExplanation =
         placeLabel(*inBox, preferencesTab::kExplanation, Qt::AlignLeft | Qt::AlignTop, Lines::several);
+
+    pArtNetBox = new QGroupBox(QString::fromLatin1(preferencesTab::kArtNetBox.text));
+    pArtNetBox->setAccessibleName(QStringLiteral("Art-Net preferences"));
+    placeControl(*layout, *pArtNetBox, preferencesTab::kArtNetBox);
+    auto* inArtNetBox = new WindowPixelLayout(pArtNetBox);
+    pKeepAliveLabel =
+        placeLabel(*inArtNetBox, preferencesTab::kKeepAliveLabel, Qt::AlignLeft | Qt::AlignVCenter, Lines::one);
+    pKeepAlive = new QComboBox;
+    pKeepAlive->setAccessibleName(pKeepAliveLabel->text());
+    for (const output::panel::ArtNetKeepAliveChoice& choice : output::panel::kArtNetKeepAliveChoices) {
+        pKeepAlive->addItem(QString::fromLatin1(choice.caption));
+    }
+    pKeepAlive->setCurrentIndex(
+        static_cast<int>(*output::panel::artNetKeepAliveRowFor(output::panel::kArtNetKeepAliveDefaultMs)));
+    placeControl(*inArtNetBox, *pKeepAlive, preferencesTab::kKeepAlive);
+    pKeepAliveExplanation = placeLabel(*inArtNetBox, preferencesTab::kKeepAliveExplanation,
+                                       Qt::AlignLeft | Qt::AlignVCenter, Lines::one);
 }
 
 } // namespace quendal::ui

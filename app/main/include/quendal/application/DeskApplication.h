@@ -1,6 +1,7 @@
 #pragma once
 
-#include "quendal/application/DisconnectedOutputs.h"
+#include "quendal/application/DeskNetworkSetup.h"
+#include "quendal/application/PanelWindowSteps.h"
 #include "quendal/qt/QtTimerFactory.h"
 
 #include <filesystem>
@@ -16,8 +17,13 @@ class EventLogController;
 class KeyRouter;
 class LogFileChooser;
 class MessagePresenter;
+class PanelPreferencesAdapter;
 class ToolTipPresenter;
 } // namespace quendal::app
+
+namespace quendal::output::panel {
+class ConnectionPanel;
+}
 
 namespace quendal::desk {
 class Desk;
@@ -25,12 +31,16 @@ class Desk;
 
 namespace quendal::ui {
 class CloseDialog;
+class ConnectTabView;
 class LogTab;
 class MainWindow;
+class QtPanelDialogs;
 class SeparateWindows;
 } // namespace quendal::ui
 
 namespace quendal::application {
+
+class OutputSockets;
 
 struct DeskApplicationSetup {
     app::MessagePresenter& messages;
@@ -39,12 +49,16 @@ struct DeskApplicationSetup {
     std::optional<std::filesystem::path> preferencesFolder;
     // Ends the event loop; the main window's last close step.
     std::function<void()> quit;
+    // Where the outputs bind and send: the production addresses unless a test says otherwise.
+    DeskNetworkSetup network = {};
 };
 
 // Everything one run of the program is made of, made in the order each needs the others and
-// destroyed in the reverse order: the App with its preferences, the Log tab's controls, the
-// event log, the desk, the key routing, the separate windows, the close dialog, the main
-// window and the menus. The preferences file is written when the App goes, last.
+// destroyed in the reverse order: the two output sockets, the App with its preferences, the
+// Log tab's controls, the event log, the desk (sending through the sockets), the key routing,
+// the separate windows, the close dialog, the main window, the connection panel over its
+// Connect tab and the menus. The preferences file is written when the App goes; the sockets
+// close last.
 //
 // Needs the QApplication. Nothing is shown until open().
 class DeskApplication {
@@ -65,10 +79,13 @@ public:
     ui::CloseDialog& closeDialog() const { return *pCloseDialog; }
     ui::MainWindow& mainWindow() const { return *pMainWindow; }
     app::ApplicationMenus& menus() const { return *pMenus; }
+    output::panel::ConnectionPanel& panel() const { return *pPanel; }
+    OutputSockets& outputs() const { return *pSockets; }
 
 private:
     QtTimerFactory pTimers;
-    DisconnectedOutputs pOutputs;
+    std::unique_ptr<OutputSockets> pSockets;
+    PanelWindowSteps pWindowSteps;
     std::unique_ptr<app::App> pApp;
     std::unique_ptr<app::ToolTipPresenter> pToolTips;
     std::unique_ptr<app::DeskPreferencesAdapter> pDeskPreferences;
@@ -80,6 +97,10 @@ private:
     std::unique_ptr<ui::SeparateWindows> pWindows;
     std::unique_ptr<ui::CloseDialog> pCloseDialog;
     std::unique_ptr<ui::MainWindow> pMainWindow;
+    std::unique_ptr<app::PanelPreferencesAdapter> pPanelSettings;
+    std::unique_ptr<ui::QtPanelDialogs> pPanelDialogs;
+    std::unique_ptr<ui::ConnectTabView> pPanelView;
+    std::unique_ptr<output::panel::ConnectionPanel> pPanel;
     std::unique_ptr<app::ApplicationMenus> pMenus;
 };
 

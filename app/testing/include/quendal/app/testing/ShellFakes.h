@@ -20,6 +20,18 @@ public:
     void showMessage(const QString& message) override { shown << message; }
 };
 
+// For programs that drive the whole application without anyone to answer: messages go to
+// standard error, and the save dialog is always cancelled.
+class PrintedMessages final : public MessagePresenter {
+public:
+    void showMessage(const QString& message) override;
+};
+
+class NoLogFileChosen final : public LogFileChooser {
+public:
+    std::optional<QString> chooseLogFile() override { return std::nullopt; }
+};
+
 // Answers the save dialog from a script of answers, one per opening; with the script used
 // up the user cancels. Counts how often the dialog opened.
 class ScriptedLogFileChooser final : public LogFileChooser {

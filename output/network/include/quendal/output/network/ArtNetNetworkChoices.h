@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quendal/output/NetworkDefaults.h"
 #include "quendal/platform/NetworkInterfaceSource.h"
 
 #include <cstddef>
@@ -29,13 +30,14 @@ inline constexpr const char* kArtNetPrimaryCaption = "2.x.x.x (Art-Net primary)"
 inline constexpr const char* kArtNetPrimaryNetworkName = "Art-Net primary";
 
 // The networks on offer, read from one listing of the machine's interfaces: first the
-// Art-Net primary network (broadcast 2.255.255.255), then one row per interface that is
+// Art-Net primary network (broadcast 2.255.255.255, unless a test points it elsewhere), then one row per interface that is
 // up, not loopback, not point-to-point and able to broadcast, with an IPv4 address whose
 // network has a broadcast address (the first such address, when it has several). A row
 // reads "eth0 (10.77.0.1/16)" and sends to the directed broadcast address of that network.
 class ArtNetNetworkChoices {
 public:
-    explicit ArtNetNetworkChoices(const std::vector<NetworkInterfaceInfo>& interfaces);
+    explicit ArtNetNetworkChoices(const std::vector<NetworkInterfaceInfo>& interfaces,
+                                  std::string primaryBroadcastAddress = kArtNetBroadcastAddress);
 
     const std::vector<ArtNetNetworkChoice>& rows() const { return rows_; }
     // The row a stored name stands for: 0 for the primary network's name or an empty one;

@@ -155,6 +155,9 @@ private:
     std::int64_t pSelectedRow = -1;
     std::string pLanBoxPortText;
     std::string pLanBoxAddressText;
+    // Where the socket was made to poll: the primary network's broadcast address, which
+    // tests point at loopback. Read before the panel first changes the socket's network.
+    std::string pPrimaryBroadcastAddress;
     std::vector<network::ArtNetNetworkChoice> pNetworkChoices;
     std::int64_t pNetworkRow = 0;
     std::string pNetworkNote;

@@ -16,6 +16,7 @@ class KeyRouter;
 namespace quendal::ui {
 
 class FilledRectangle;
+class RefreshingComboBox;
 class WindowPixelLayout;
 
 // The Connect tab's controls, laid out and named as the layout names them, and nothing
@@ -24,10 +25,12 @@ class WindowPixelLayout;
 // these accessors, and the panel listens to their signals.
 //
 // As made here: the list has its six headed columns and no rows; the pop-up holds the
-// start addresses "1" to "489" with "1" chosen; the fields are empty (the port field takes
-// at most five digits); both connect buttons read "connect", are checkable and not
-// pressed, and their highlight frames are hidden. The list and the two fields are
-// registered with the key routing, so the desk's keys typed there still play the desk.
+// start addresses "1" to "489" with "1" chosen; the Network pop-up is empty and its note
+// hidden; the fields are empty (the port field takes at most five digits, the address
+// field only points, slashes, digits and colons, also when pasted); both connect buttons
+// read "connect", are checkable and not pressed, and their highlight frames are hidden.
+// The list and the two fields are registered with the key routing, so the desk's keys
+// typed there still play the desk.
 class ConnectTab final : public QWidget {
     Q_OBJECT
 
@@ -40,6 +43,9 @@ public:
 
     QGroupBox& GroupBoxArtNet() const { return *pArtNetBox; }
     QTreeWidget& DMXdestinationsLB() const { return *pDestinations; }
+    QLabel& LabelArtNetNetwork() const { return *pNetworkLabel; }
+    RefreshingComboBox& PopupMenuArtNetNetwork() const { return *pNetwork; }
+    QLabel& LabelArtNetNetworkNote() const { return *pNetworkNote; }
     QLabel& LabelArtNetStartAddress() const { return *pStartAddressLabel; }
     QComboBox& PopupMenuArtNetStartAddress() const { return *pStartAddress; }
     QPushButton& BevelButtonConnectArtNet() const { return *pArtNetButton; }
@@ -62,6 +68,9 @@ private:
     QLabel* pWarning;
     QGroupBox* pArtNetBox = nullptr;
     QTreeWidget* pDestinations = nullptr;
+    QLabel* pNetworkLabel = nullptr;
+    RefreshingComboBox* pNetwork = nullptr;
+    QLabel* pNetworkNote = nullptr;
     QLabel* pStartAddressLabel = nullptr;
     QComboBox* pStartAddress = nullptr;
     QPushButton* pArtNetButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QSlider;
@@ -15,6 +16,9 @@ namespace quendal::ui {
 // The Preferences tab: the wheel-sensitivity slider, which shows the stored sensitivity
 // when the tab is made and stores each value the user settles on. Dragging reports the
 // value when the slider is let go; a key or a click in the groove reports at once.
+//
+// Under it, the "Art-Net keep-alive" pop-up with the connection panel's choices, the
+// default chosen; the panel shows the stored choice and takes the user's.
 class PreferencesTab final : public QWidget {
     Q_OBJECT
 
@@ -26,11 +30,19 @@ public:
     QSlider& WheelSensitivitySlider() const { return *pSlider; }
     QLabel& LabelWheelSensExplanation() const { return *pExplanation; }
 
+    QGroupBox& GroupBoxArtNet() const { return *pArtNetBox; }
+    QLabel& LabelArtNetKeepAlive() const { return *pKeepAliveLabel; }
+    QComboBox& PopupMenuArtNetKeepAlive() const { return *pKeepAlive; }
+
 private:
     QGroupBox* pBox;
     QLabel* pLabel;
     QSlider* pSlider;
     QLabel* pExplanation;
+    QGroupBox* pArtNetBox;
+    QLabel* pKeepAliveLabel;
+    QComboBox* pKeepAlive;
+    QLabel* pKeepAliveExplanation;
 };
 
 } // namespace quendal::ui

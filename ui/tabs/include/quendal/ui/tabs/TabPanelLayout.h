@@ -70,9 +70,19 @@ inline constexpr ControlLayout kWarning{
     "avoid polluting your network or the internet - please read the manual!"};
 
 inline constexpr ControlLayout kArtNetBox{"GroupBoxArtNet", QRect(552, 238, 408, 235), "Art-Net"};
-inline constexpr ControlLayout kDestinations{"DMXdestinationsLB", QRect(572, 274, 368, 147)};
+// Shorter than the layout first drew it (147 high) by the pitch of one pop-up row, to make
+// room for the Network row under it; the box and the rows below keep their places.
+inline constexpr int kNetworkRowPitch = 24;
+inline constexpr ControlLayout kDestinations{"DMXdestinationsLB", QRect(572, 274, 368, 147 - kNetworkRowPitch)};
 // The first five columns' shares of the list's width; the sixth has what is left.
 inline constexpr std::array<int, 5> kDestinationColumnPercent{25, 21, 12, 13, 14};
+// The network polled for nodes, in the room taken from the list; the pop-up as wide as the
+// list, so that an interface's name and address show in full. A note at the foot of the box
+// says when the interface the settings name is missing.
+inline constexpr ControlLayout kNetworkLabel{"LabelArtNetNetwork", QRect(572, 403, 88, 20), "Network"};
+inline constexpr ControlLayout kNetwork{"PopupMenuArtNetNetwork", QRect(664, 403, 276, 20)};
+inline constexpr ControlLayout kNetworkNote{"LabelArtNetNetworkNote", QRect(572, 456, 368, 15), "", Face::system, 11,
+                                            0xA33A14};
 inline constexpr ControlLayout kStartAddressLabel{"LabelArtNetStartAddress", QRect(572, 431, 343, 20),
                                                   "Start Address"};
 inline constexpr ControlLayout kStartAddress{"PopupMenuArtNetStartAddress", QRect(664, 433, 80, 20)};
@@ -99,6 +109,14 @@ inline constexpr ControlLayout kSensitivity{"WheelSensitivitySlider", QRect(741,
 inline constexpr ControlLayout kExplanation{"LabelWheelSensExplanation", QRect(572, 151, 204, 47),
                                             "Sets how much the wheels change when using the keyboard keys.",
                                             Face::system, 11};
+
+// Under the Controls box, a box of its own for how often Art-Net resends unchanged levels.
+inline constexpr ControlLayout kArtNetBox{"GroupBoxArtNetPreferences", QRect(552, 210, 408, 90), "Art-Net"};
+inline constexpr ControlLayout kKeepAliveLabel{"LabelArtNetKeepAlive", QRect(572, 247, 157, 20), "Art-Net keep-alive"};
+inline constexpr ControlLayout kKeepAlive{"PopupMenuArtNetKeepAlive", QRect(741, 246, 199, 22)};
+inline constexpr ControlLayout kKeepAliveExplanation{"LabelArtNetKeepAliveExplanation", QRect(572, 274, 368, 16),
+                                                     "Resends the levels while nothing changes, so nodes keep them.",
+                                                     Face::system, 11};
 
 // The slider's settings.
 inline constexpr int kSensitivityMinimum = 10;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "quendal/artnet/cQZArtNetSocket_monoport.h"
+#include "quendal/output/NetworkDefaults.h"
+#include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
+
+#include <string>
+
+namespace quendal {
+class NetworkInterfaceSource;
+}
+
+namespace quendal::application {
+
+// Where the run's outputs bind and send. The defaults are the production addresses of
+// NetworkDefaults.h; tests point them at loopback or at a network namespace of their own.
+struct DeskNetworkSetup {
+    // The Art-Net socket's bind address, its port, and the broadcast address of the
+    // primary network that the "Network" pop-up offers first.
+    artnet::ArtNetSocketConfig artNet;
+    // The LanBox socket binds here, on the port the user gives.
+    std::string lanBoxBindAddress = output::kLanBoxBindAddress;
+    // The machine's interfaces for the "Network" pop-up; the system's own when null.
+    // Must outlive the run.
+    const NetworkInterfaceSource* interfaces = nullptr;
+};
+
+} // namespace quendal::application

@@ -1,0 +1,321 @@
+#include "DeskScript.h"
+
+#include "quendal/app/ApplicationMenus.h"
+#include "quendal/app/App.h"
+#include "quendal/application/DeskApplication.h"
+#include "quendal/ui/MainWindow.h"
+#include "quendal/ui/desk/DeskView.h"
+#include "quendal/ui/tabs/ConnectTab.h"
+#include "quendal/ui/widgets/ContactorButton.h"
+#include "quendal/ui/widgets/DimmerLeverWidget.h"
+#include "quendal/ui/widgets/RefreshingComboBox.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace quendal::application {
+
+namespace {
+
+constexpr int kRowWaitMs = 10000;
+constexpr int kPopUpWaitMs = 2000;
+
+void click(QWidget& widget, QPoint at = {})
+{
+    QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget.rect().center() : at);
+}
+
+// Opens a pop-up with the mouse, points at the row and takes it with Return: the pop-up
+// ignores a click released within a double click's time of its opening.
+QString pickRow(QComboBox& popup, int row)
+{
+    click(popup);
+    QAbstractItemView* list = popup.view();
+    if (!list->isVisible() || row < 0 || row >= popup.count()) {
+        return QStringLiteral("error the pop-up did not open on row %1").arg(row);
+    }
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    QTest::mouseMove(list->viewport(), list->visualRect(index).center());
+    QTest::keyClick(list, Qt::Key_Return);
+    return QStringLiteral("ok %1").arg(popup.currentText());
+}
+
+} // namespace
+
+DeskScript::DeskScript(DeskApplication& run)
+    : pRun(run), pInput(STDIN_FILENO, QSocketNotifier::Read)
+{
+    connect(&pInput, &QSocketNotifier::activated, this, &DeskScript::readCommands);
+    connect(&pDialogWatch, &QTimer::timeout, this, &DeskScript::escapeUnexpectedDialogs);
+    pDialogWatch.start(500);
+}
+
+void DeskScript::readCommands()
+{
+    char buffer[4096];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) {
+        // The driver has gone: end the run the way a user would.
+        pInput.setEnabled(false);
+        quit();
+        return;
+    }
+    pPending += QString::fromUtf8(buffer, static_cast<qsizetype>(count));
+    // One command at a time: a command that waits runs the event loop, and must not take
+    // the next line in the middle of its own.
+    if (pBusy) {
+        return;
+    }
+    pBusy = true;
+    for (qsizetype end = pPending.indexOf(QLatin1Char('\n')); end >= 0; end = pPending.indexOf(QLatin1Char('\n'))) {
+        const QString line = pPending.left(end).trimmed();
+        pPending.remove(0, end + 1);
+        if (!line.isEmpty()) {
+            run(line);
+        }
+    }
+    pBusy = false;
+}
+
+void DeskScript::run(const QString& line)
+{
+    const QString answer = perform(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    std::printf("%s\n", qPrintable(answer));
+    std::fflush(stdout);
+}
+
+QString DeskScript::perform(const QStringList& words)
+{
+    const QString& command = words.front();
+    const auto argument = [&words](int i) { return i < words.size() ? words[i] : QString(); };
+    if (command == QLatin1String("tab")) {
+        return clickTab(argument(1));
+    }
+    if (command == QLatin1String("network")) {
+        return pickNetwork(argument(1));
+    }
+    if (command == QLatin1String("start-address")) {
+        return pickStartAddress(argument(1).toInt());
+    }
+    if (command == QLatin1String("connect")) {
+        return connectOutput(argument(1));
+    }
+    if (command == QLatin1String("wait-row")) {
+        return waitForRow(argument(1), argument(2));
+    }
+    if (command == QLatin1String("lever")) {
+        return moveLever(argument(1).toInt(), words.mid(2));
+    }
+    if (command == QLatin1String("switch")) {
+        return clickSwitch(argument(1), argument(2).toInt());
+    }
+    if (command == QLatin1String("field")) {
+        return typeInField(argument(1), words.mid(2).join(QLatin1Char(' ')));
+    }
+    if (command == QLatin1String("quit")) {
+        return quit();
+    }
+    return QStringLiteral("error unknown command %1").arg(command);
+}
+
+QString DeskScript::clickTab(const QString& title)
+{
+    QTabBar& bar = *pRun.mainWindow().windowTabPanel().tabBar();
+    for (int tab = 0; tab < bar.count(); ++tab) {
+        if (bar.tabText(tab) == title) {
+            click(bar, bar.tabRect(tab).center());
+            return bar.currentIndex() == tab ? QStringLiteral("ok") : QStringLiteral("error tab not shown");
+        }
+    }
+    return QStringLiteral("error no tab %1").arg(title);
+}
+
+QString DeskScript::pickNetwork(const QString& prefix)
+{
+    ui::RefreshingComboBox& popup = pRun.mainWindow().connectTab().PopupMenuArtNetNetwork();
+    // Opening the pop-up reads the machine's interfaces afresh: look for the row after that.
+    click(popup);
+    if (!waitUntil([&popup] { return popup.view()->isVisible(); }, kPopUpWaitMs)) {
+        return QStringLiteral("error the Network pop-up did not open");
+    }
+    int row = -1;
+    QStringList rows;
+    for (int i = 0; i < popup.count(); ++i) {
+        rows << popup.itemText(i);
+        if (row < 0 && popup.itemText(i).startsWith(prefix)) {
+            row = i;
+        }
+    }
+    popup.hidePopup();
+    if (row < 0) {
+        return QStringLiteral("error no network %1 among %2").arg(prefix, rows.join(QStringLiteral(" | ")));
+    }
+    return pickRow(popup, row);
+}
+
+QString DeskScript::pickStartAddress(int address)
+{
+    return pickRow(pRun.mainWindow().connectTab().PopupMenuArtNetStartAddress(), address - 1);
+}
+
+QString DeskScript::connectOutput(const QString& output)
+{
+    ui::ConnectTab& tab = pRun.mainWindow().connectTab();
+    QPushButton* button = nullptr;
+    if (output == QLatin1String("artnet")) {
+        button = &tab.BevelButtonConnectArtNet();
+    } else if (output == QLatin1String("lanbox")) {
+        button = &tab.BevelButtonConnectLanBox();
+    } else {
+        return QStringLiteral("error no output %1").arg(output);
+    }
+    const int problemsBefore = static_cast<int>(pAnswers.problems().size());
+    const std::size_t shownBefore = pAnswers.shown().size();
+    pAnswers.answer({QStringLiteral("Connect")});
+    click(*button);
+    if (pAnswers.problems().size() != problemsBefore || pAnswers.shown().size() == shownBefore) {
+        return QStringLiteral("error the warning was not answered: %1").arg(pAnswers.problems().join(QStringLiteral("; ")));
+    }
+    return QStringLiteral("ok %1").arg(button->text());
+}
+
+QString DeskScript::waitForRow(const QString& address, const QString& output)
+{
+    QTreeWidget& list = pRun.mainWindow().connectTab().DMXdestinationsLB();
+    QTreeWidgetItem* found = nullptr;
+    const bool listed = waitUntil(
+        [&] {
+            for (int row = 0; row < list.topLevelItemCount(); ++row) {
+                QTreeWidgetItem* item = list.topLevelItem(row);
+                if (item->text(0) == address && item->text(2) == output) {
+                    found = item;
+                    return true;
+                }
+            }
+            return false;
+        },
+        kRowWaitMs);
+    if (!listed) {
+        return QStringLiteral("error %1 output %2 never listed (%3 rows)").arg(address, output).arg(list.topLevelItemCount());
+    }
+    list.scrollToItem(found);
+    click(*list.viewport(), list.visualItemRect(found).center());
+    if (!found->isSelected()) {
+        return QStringLiteral("error the row was not selected");
+    }
+    QStringList cells;
+    for (int column = 0; column < found->columnCount(); ++column) {
+        cells << found->text(column);
+    }
+    return QStringLiteral("ok %1").arg(cells.join(QLatin1Char('\t')));
+}
+
+QString DeskScript::moveLever(int dimmer, const QStringList& how)
+{
+    if (dimmer < 1 || dimmer > 24 || how.isEmpty()) {
+        return QStringLiteral("error lever %1 %2").arg(dimmer).arg(how.join(QLatin1Char(' ')));
+    }
+    ui::DimmerLeverWidget& lever = *pRun.mainWindow().deskView().lever(dimmer);
+    const QPoint middle = lever.rect().center();
+    if (how.front() == QLatin1String("full") || how.front() == QLatin1String("zero")) {
+        const QPoint far = middle + QPoint(0, how.front() == QLatin1String("full") ? -1000 : 1000);
+        QTest::mousePress(&lever, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(&lever, far);
+        QTest::mouseRelease(&lever, Qt::LeftButton, {}, far);
+    } else if (how.front() == QLatin1String("wheel") && how.size() == 2) {
+        for (int notch = 0; notch < how[1].toInt(); ++notch) {
+            // Toward the user: Qt's delta is negative.
+            QWheelEvent wheel(QPointF(middle), QPointF(lever.mapToGlobal(middle)), QPoint(),
+                              QPoint(0, -ui::DimmerLeverWidget::kAngleDeltaPerStep), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&lever, &wheel);
+        }
+    } else {
+        return QStringLiteral("error lever %1 %2").arg(dimmer).arg(how.join(QLatin1Char(' ')));
+    }
+    return QStringLiteral("ok %1").arg(lever.dimmer().value());
+}
+
+QString DeskScript::clickSwitch(const QString& position, int index)
+{
+    ui::DeskView& desk = pRun.mainWindow().deskView();
+    ui::ContactorButton* button = nullptr;
+    try {
+        if (position == QLatin1String("on")) {
+            button = desk.onSwitch(index);
+        } else if (position == QLatin1String("dim")) {
+            button = desk.dimSwitch(index);
+        } else if (position == QLatin1String("off")) {
+            button = desk.offSwitch(index);
+        }
+    } catch (const std::exception& error) {
+        return QStringLiteral("error %1").arg(QString::fromLocal8Bit(error.what()));
+    }
+    if (button == nullptr) {
+        return QStringLiteral("error no %1 switch %2").arg(position).arg(index);
+    }
+    click(*button);
+    return QStringLiteral("ok %1").arg(button->isChecked() ? QStringLiteral("down") : QStringLiteral("up"));
+}
+
+QString DeskScript::typeInField(const QString& field, const QString& text)
+{
+    ui::ConnectTab& tab = pRun.mainWindow().connectTab();
+    QLineEdit* edit = field == QLatin1String("port")      ? &tab.LanBoxPortEF()
+                      : field == QLatin1String("address") ? &tab.LanBoxIPaddressEF()
+                                                          : nullptr;
+    if (edit == nullptr) {
+        return QStringLiteral("error no field %1").arg(field);
+    }
+    click(*edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    return QStringLiteral("ok %1").arg(edit->text());
+}
+
+QString DeskScript::quit()
+{
+    pRun.menus().action(app::MenuItem::FileQuit).trigger();
+    return pRun.mainWindow().hasClosed() ? QStringLiteral("ok closed") : QStringLiteral("error the window stayed open");
+}
+
+void DeskScript::escapeUnexpectedDialogs()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || pAnswers.waiting() > 0) {
+        return;
+    }
+    std::fprintf(stderr, "unexpected dialog: %s / %s\n", qPrintable(box->text()), qPrintable(box->informativeText()));
+    QTest::keyClick(box, Qt::Key_Escape);
+}
+
+bool DeskScript::waitUntil(const std::function<bool()>& condition, int deadlineMs)
+{
+    bool expired = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, [&expired] { expired = true; });
+    deadline.start(deadlineMs);
+    while (!condition()) {
+        if (expired) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+} // namespace quendal::application

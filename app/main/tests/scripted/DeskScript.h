@@ -1,0 +1,66 @@
+#pragma once
+
+#include "quendal/ui/tabs/testing/MessageBoxAnswers.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+namespace quendal::application {
+
+class DeskApplication;
+
+// Works a running application through its widgets, one command per line read from the
+// standard input, and answers each with one line on the standard output: "ok" and what
+// the user would now see, or "error" and why. It lets a test driver in another process
+// (one that can read what reached the network) play the user:
+//
+//   tab NAME                 clicks the tab with that title
+//   network PREFIX           opens the Network pop-up and takes the row starting with PREFIX
+//   start-address N          opens the Start Address pop-up and takes N
+//   connect artnet|lanbox    presses the connect button and confirms the warning
+//   wait-row IP OUTPUT       waits up to 10 s for that destination, then clicks its row
+//   lever D full|zero        drags lever D far up or far down
+//   lever D wheel N          turns the mouse wheel N notches toward the user over lever D
+//   switch on|dim|off S      clicks contactor S (1-24 dimmers, 25-30 shafts, 31 master)
+//   field port|address TEXT  clicks the LanBox field, selects all and types TEXT
+//   quit                     File > Quit; the program ends once the window has closed
+//
+// A message box that no command expects is reported on the standard error and escaped,
+// so that a surprise cannot hang the run.
+class DeskScript final : public QObject {
+    Q_OBJECT
+
+public:
+    // Reads from the standard input until quit or its end.
+    explicit DeskScript(DeskApplication& run);
+
+private:
+    void readCommands();
+    void run(const QString& line);
+    // The answer line for one command.
+    QString perform(const QStringList& words);
+    QString clickTab(const QString& title);
+    QString pickNetwork(const QString& prefix);
+    QString pickStartAddress(int address);
+    QString connectOutput(const QString& output);
+    QString waitForRow(const QString& address, const QString& output);
+    QString moveLever(int dimmer, const QStringList& how);
+    QString clickSwitch(const QString& position, int index);
+    QString typeInField(const QString& field, const QString& text);
+    QString quit();
+    void escapeUnexpectedDialogs();
+    static bool waitUntil(const std::function<bool()>& condition, int deadlineMs);
+
+    DeskApplication& pRun;
+    QSocketNotifier pInput;
+    QTimer pDialogWatch;
+    ui::testing::MessageBoxAnswers pAnswers{*this};
+    QString pPending;
+    bool pBusy = false;
+};
+
+} // namespace quendal::application

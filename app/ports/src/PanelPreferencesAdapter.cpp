@@ -1,0 +1,39 @@
+#include "quendal/app/PanelPreferencesAdapter.h"
+
+#include "quendal/app/App.h"
+
+namespace quendal::app {
+
+// Through the App at every call, as the desk's adapter does: the store is the one the open
+// handler made.
+bool PanelPreferencesAdapter::hasKey(const std::string& key) const
+{
+    return pApp.preferences().hasKey(key);
+}
+
+std::int64_t PanelPreferencesAdapter::integerValue(const std::string& key) const
+{
+    return pApp.preferences().integerValue(key);
+}
+
+std::string PanelPreferencesAdapter::stringValue(const std::string& key) const
+{
+    return pApp.preferences().stringValue(key);
+}
+
+bool PanelPreferencesAdapter::booleanValue(const std::string& key) const
+{
+    return pApp.preferences().booleanValue(key);
+}
+
+void PanelPreferencesAdapter::setIntegerValue(const std::string& key, std::int64_t value)
+{
+    pApp.preferences().integerValue(key, value);
+}
+
+void PanelPreferencesAdapter::setStringValue(const std::string& key, const std::string& value)
+{
+    pApp.preferences().stringValue(key, value);
+}
+
+} // namespace quendal::app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "quendal/output/panel/PanelDialogs.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace quendal::ui {
+
+// The connection panel's dialogs as message boxes, modal within the main window: the
+// message above its explanation, the caution icon where asked, and the buttons with the
+// panel's captions. The action button is the default. Escape, closing the box
+// and a termination signal that cancels it all answer with the button that changes
+// nothing: "Cancel" where there is one, else the second button ("Continue"), else the
+// only one ("OK").
+class QtPanelDialogs final : public output::panel::PanelDialogs {
+public:
+    explicit QtPanelDialogs(QWidget& window);
+
+    output::panel::DialogAnswer run(const output::panel::DialogRequest& request) override;
+
+    // The title bar's text.
+    static constexpr const char* kTitle = "Quendal";
+
+private:
+    QPointer<QWidget> pWindow;
+};
+
+} // namespace quendal::ui

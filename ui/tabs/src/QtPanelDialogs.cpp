@@ -1,0 +1,64 @@
+#include "quendal/ui/tabs/QtPanelDialogs.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace quendal::ui {
+
+using output::panel::DialogAnswer;
+using output::panel::DialogIcon;
+using output::panel::DialogRequest;
+
+QtPanelDialogs::QtPanelDialogs(QWidget& window) : pWindow(&window)
+{
+}
+
+DialogAnswer QtPanelDialogs::run(const DialogRequest& request)
+{
+    QMessageBox box(pWindow);
+    box.setWindowTitle(QString::fromLatin1(kTitle));
+    box.setWindowModality(Qt::WindowModal);
+    box.setIcon(request.icon == DialogIcon::caution ? QMessageBox::Warning : QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(request.message));
+    box.setInformativeText(QString::fromStdString(request.explanation));
+
+    const auto add = [&box](const std::string& caption, QMessageBox::ButtonRole role) -> QPushButton* {
+        return caption.empty() ? nullptr : box.addButton(QString::fromStdString(caption), role);
+    };
+    // Roles only order the buttons the platform's way: the action last, "Cancel" before it.
+    QPushButton* action = add(request.actionCaption, QMessageBox::AcceptRole);
+    QPushButton* alternate = add(request.alternateCaption, QMessageBox::ActionRole);
+    QPushButton* cancel = add(request.cancelCaption, QMessageBox::RejectRole);
+
+    DialogAnswer harmless = DialogAnswer::action;
+    QPushButton* escape = action;
+    if (cancel != nullptr) {
+        harmless = DialogAnswer::cancel;
+        escape = cancel;
+    } else if (alternate != nullptr) {
+        harmless = DialogAnswer::alternate;
+        escape = alternate;
+    }
+    if (action != nullptr) {
+        box.setDefaultButton(action);
+    }
+    if (escape != nullptr) {
+        box.setEscapeButton(escape);
+    }
+
+    box.exec();
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked != nullptr && clicked == action) {
+        return DialogAnswer::action;
+    }
+    if (clicked != nullptr && clicked == alternate) {
+        return DialogAnswer::alternate;
+    }
+    if (clicked != nullptr && clicked == cancel) {
+        return DialogAnswer::cancel;
+    }
+    return harmless;
+}
+
+} // namespace quendal::ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <vector>
+
+namespace quendal::ui::testing {
+
+// What a message box showed the user.
+struct ShownDialog {
+    QString message;
+    QString explanation;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Answers the modal message boxes that code under test opens, as a user would: each by a
+// click on the button with the caption given, or by Escape, as soon as it is on screen.
+// Nothing here waits by itself; the boxes' own event loops run the answers.
+class MessageBoxAnswers {
+public:
+    // How long a box may take to come before that answer is given up as a problem.
+    static constexpr int kPatienceMs = 2000;
+
+    // Timers are tied to context, so nothing fires once it is gone.
+    explicit MessageBoxAnswers(QObject& context) : pContext(&context) {}
+
+    // The next boxes, answered in turn; an empty caption answers with Escape.
+    void answer(QStringList captions);
+
+    const std::vector<ShownDialog>& shown() const { return pShown; }
+    // A box that never came, or had no such button (then it is answered with Escape).
+    const QStringList& problems() const { return pProblems; }
+    // Answers still waiting for their box.
+    int waiting() const { return static_cast<int>(pWaiting.size()); }
+
+private:
+    void tryNext(int attemptsLeft);
+
+    QPointer<QObject> pContext;
+    QStringList pWaiting;
+    std::vector<ShownDialog> pShown;
+    QStringList pProblems;
+    bool pScheduled = false;
+};
+
+} // namespace quendal::ui::testing
