@@ -113,18 +113,18 @@ void DeskView::buildWheelsAndClutches()
 void DeskView::buildCentreLabels()
 {
     for (std::size_t i = 0; i < centreLabels_.size(); ++i) {
-        const deskview::CentreLabel& spec = deskview::centreLabels()[i];
-        const QString text = QString::fromUtf8(spec.text);
+        const deskview::CentreLabel& centre = deskview::centreLabels()[i];
+        const QString text = QString::fromUtf8(centre.text);
         auto* label = new QLabel(text);
-        label->setObjectName(QString::fromUtf8(spec.name));
+        label->setObjectName(QString::fromUtf8(centre.name));
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(fittedFont(systemFont(spec.fontPixels), text, spec.bounds.width()));
-        if (spec.colour != 0) {
+        label->setFont(fittedFont(systemFont(centre.fontPixels), text, centre.bounds.width()));
+        if (centre.colour != 0) {
             QPalette pal = label->palette();
-            pal.setColor(QPalette::WindowText, QColor::fromRgb(spec.colour));
+            pal.setColor(QPalette::WindowText, QColor::fromRgb(centre.colour));
             label->setPalette(pal);
         }
-        placement_->place(label, spec.bounds);
+        placement_->place(label, centre.bounds);
         centreLabels_[i] = label;
     }
 }
