@@ -32,7 +32,8 @@ import tempfile
 import threading
 import time
 
-from dmx_interop_test import (DRIVEN_PORT, NODE_LONG_NAME, NODE_NET, NODE_SUBNET, PATCHES, Failure, Rig, run_on_rig,
+from dmx_interop_test import (DRIVEN_PORT, NODE_LONG_NAME, NODE_NET, NODE_SUBNET, PATCHES, UNREACHABLE_BROADCAST,
+                              Failure, Rig, lanbox_message, run_on_rig,
                               check, inside, ola_levels, start_patched_node, wait_for_levels)
 from dmx_network_test import TEN_NET
 
@@ -155,18 +156,6 @@ def test_artnet(rig, program, resources):
         desk.close()
 
 
-def lanbox_message(sequence, channel, level):
-    return bytes([
-        0xC0, 0xB7,                      # packet header
-        sequence >> 8, sequence & 0xFF,  # sequence number, big-endian
-        0xCA, 0xFE,                      # channel-write message code
-        0x00, 0x07,                      # length from the code to the level byte
-        channel >> 8, channel & 0xFF,    # channel, big-endian
-        level,                           # level
-        0x00,                            # padding
-    ])
-
-
 class Receiver:
     """A UDP socket on the controller namespace's loopback, read by a thread of its own so
     that a burst cannot overflow it."""
@@ -252,9 +241,9 @@ def test_network_choice(program, resources):
         unavailable = rig.create_namespaces()
         check(unavailable is None, f"the 10.x namespaces could not be made: {unavailable}")
         start_patched_node(rig)
-        # The primary network's broadcast address as in production: this rig cannot reach it,
-        # so only the interface chosen in the pop-up finds the node.
-        desk = Desk(rig, program, resources, "--artnet-broadcast", "2.255.255.255")
+        # The primary row points where this rig has no route, so only the interface chosen in
+        # the pop-up can find the node.
+        desk = Desk(rig, program, resources, "--artnet-broadcast", UNREACHABLE_BROADCAST)
         desk.do("tab Connect")
         chosen = desk.do(f"network {rig.veth_controller}")
         check(chosen == f"{rig.veth_controller} ({rig.network.controller}/{rig.network.prefix})",
