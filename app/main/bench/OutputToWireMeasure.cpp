@@ -10,6 +10,7 @@
 // 2. Rate: lever changes at 1 kHz for a few seconds; the frames the node reads per second,
 //    their spacing, and whether the last frame carries the final level.
 
+#include "MeasuringEnvironment.h"
 #include "quendal/app/App.h"
 #include "quendal/app/MainWindowCommands.h"
 #include "quendal/app/testing/ShellFakes.h"
@@ -179,12 +180,7 @@ bool spinUntil(Condition condition, std::chrono::milliseconds limit)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    if (qEnvironmentVariableIsEmpty("QUENDAL_RESOURCE_DIR")) {
-        qputenv("QUENDAL_RESOURCE_DIR", QUENDAL_BUILT_RESOURCE_DIR);
-    }
+    measure::useBuildTreeOffscreen();
     QApplication qtApplication(argc, argv);
     const int samples = argc > 1 ? std::max(50, std::atoi(argv[1])) : 300;
     const int streamSeconds = argc > 2 ? std::max(2, std::atoi(argv[2])) : 5;

@@ -4,6 +4,7 @@
 //   application_input_to_lamp_measure [events]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "DragMeasurement.h"
+#include "MeasuringEnvironment.h"
 #include "quendal/app/testing/ShellFakes.h"
 #include "quendal/application/DeskApplication.h"
 #include "quendal/desk/Desk.h"
@@ -45,12 +46,7 @@ struct WindowOnScreen {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    if (qEnvironmentVariableIsEmpty("QUENDAL_RESOURCE_DIR")) {
-        qputenv("QUENDAL_RESOURCE_DIR", QUENDAL_BUILT_RESOURCE_DIR);
-    }
+    measure::useBuildTreeOffscreen();
     QApplication application(argc, argv);
     const int events = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
     std::printf("platform %s, %d events each, the whole main window on its Stage tab\n",
