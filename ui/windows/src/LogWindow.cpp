@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QMenuBar>
 #include <QPushButton>
 
 namespace quendal::ui {
@@ -31,14 +30,13 @@ constexpr QRect kClearButtonInPlacard{107, 10, 80, 20};
 } // namespace
 
 LogWindow::LogWindow(const WindowServices& services)
-    : pServices(services),
-      pMenus(services.menus),
+    : SideWindow(services.menus),
+      pServices(services),
       pContent(new QWidget(this)),
       pPlacard(new QFrame(pContent)),
       pSaveButton(new QPushButton(pPlacard)),
       pClearButton(new QPushButton(pPlacard))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     // The placeholder shows an asterisk in the title while the window is marked modified.
     setWindowTitle(QString::fromLatin1(kTitle) + QStringLiteral("[*]"));
     setCentralWidget(pContent);
@@ -56,18 +54,14 @@ LogWindow::LogWindow(const WindowServices& services)
     connect(pClearButton, &QPushButton::clicked, this, &LogWindow::ClearButtonLog_Action);
     pContent->installEventFilter(this);
 
-    int menuBarHeight = 0;
-    if (pMenus != nullptr) {
-        setMenuBar(pMenus->createMenuBar(this));
-        menuBarHeight = menuBar()->sizeHint().height();
-    }
+    const int menuBarHeight = installMenuBar();
     setMinimumSize(kMinimumSize, kMinimumSize + menuBarHeight);
     setMaximumSize(kMaximumSize, kMaximumSize);
     resize(kWidth, kHeight + menuBarHeight);
     pContent->resize(kWidth, kHeight);
     layOutContent();
 
-    pCornerPlacementPending = !placeWindow(*this, services.app.preferences(), kLogWindowKeys, DefaultCorner::topRight);
+    placedFromPreferences(placeWindow(*this, services.app.preferences(), kLogWindowKeys, DefaultCorner::topRight));
     if (services.log.holdsText()) {
         pPane->showCopyOf(services.log.logText());
     }
@@ -78,9 +72,9 @@ LogWindow::LogWindow(const WindowServices& services)
     pOpen = true;
     services.app.setWindowIsOpenLog(true);
     services.log.attachLogWindow(this);
-    if (pMenus != nullptr) {
-        pMenus->registerWindow(*this, *this);
-        pMenus->watchTextArea(*area);
+    joinMenus();
+    if (menus() != nullptr) {
+        menus()->watchTextArea(*area);
     }
 }
 
@@ -103,9 +97,7 @@ void LogWindow::leave()
     }
     pOpen = false;
     pServices.log.attachLogWindow(nullptr);
-    if (pMenus != nullptr) {
-        pMenus->unregister(*this);
-    }
+    leaveMenus();
     pServices.app.setWindowIsOpenLog(false);
 }
 
@@ -120,11 +112,7 @@ void LogWindow::closeEvent(QCloseEvent* event)
 
 void LogWindow::showEvent(QShowEvent* event)
 {
-    QMainWindow::showEvent(event);
-    if (pCornerPlacementPending) {
-        pCornerPlacementPending = false;
-        placeAgainInCorner(*this, DefaultCorner::topRight);
-    }
+    SideWindow::showEvent(event);
     // The text's height is final only now that the window is laid out.
     TextAreaLog().scrollToEnd();
 }
@@ -135,7 +123,7 @@ bool LogWindow::eventFilter(QObject* watched, QEvent* event)
         layOutContent();
         TextAreaLog().scrollToEnd();
     }
-    return QMainWindow::eventFilter(watched, event);
+    return SideWindow::eventFilter(watched, event);
 }
 
 void LogWindow::layOutContent()
@@ -150,8 +138,8 @@ void LogWindow::markModified(bool modified)
 {
     if (isWindowModified() != modified) {
         setWindowModified(modified);
-        if (pMenus != nullptr) {
-            pMenus->refresh();
+        if (menus() != nullptr) {
+            menus()->refresh();
         }
     }
 }
@@ -200,7 +188,7 @@ void LogWindow::enableMenuItems(app::MenuItemStates& items)
 {
     items.enable(app::MenuItem::EditCopy, TextAreaLog().hasSelection());
     items.enable(app::MenuItem::EditClear, TextAreaLog().holdsText());
-    items.enable(app::MenuItem::WindowsZoom);
+    enableWindowMenuItems(items);
 }
 
 bool LogWindow::menuItemAction(app::MenuItem item)
@@ -215,17 +203,8 @@ bool LogWindow::menuItemAction(app::MenuItem item)
         // This window only: the main log, its buttons and its unsaved state stay.
         pPane->clearLog();
         return true;
-    case app::MenuItem::WindowsMinimize:
-        showMinimized();
-        return true;
-    case app::MenuItem::WindowsZoom:
-        showMaximized();
-        return true;
-    case app::MenuItem::WindowsClose:
-        close();
-        return true;
     default:
-        return false;
+        return windowMenuAction(item);
     }
 }
 

@@ -1,12 +1,10 @@
 #include "quendal/ui/TextWindow.h"
 
 #include "quendal/app/App.h"
-#include "quendal/app/ApplicationMenus.h"
 #include "quendal/app/KeyRouter.h"
 #include "quendal/ui/DeskFonts.h"
 
 #include <QCloseEvent>
-#include <QMenuBar>
 #include <QPalette>
 #include <QTextEdit>
 
@@ -18,9 +16,8 @@ const TextWindowKind kManualWindow{"Manual", kManualWindowKeys, &app::App::windo
                                    &app::App::setWindowIsOpenManual, app::KeyReceiver::manualText};
 
 TextWindow::TextWindow(const TextWindowKind& kind, const WindowServices& services, const TextFiller& fill)
-    : pKind(kind), pServices(services), pMenus(services.menus), pText(new QTextEdit(this))
+    : SideWindow(services.menus), pKind(kind), pServices(services), pText(new QTextEdit(this))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(kind.title));
 
     pText->setReadOnly(true);
@@ -37,23 +34,17 @@ TextWindow::TextWindow(const TextWindowKind& kind, const WindowServices& service
         fill(*pText);
     }
 
-    int menuBarHeight = 0;
-    if (pMenus != nullptr) {
-        setMenuBar(pMenus->createMenuBar(this));
-        menuBarHeight = menuBar()->sizeHint().height();
-    }
+    const int menuBarHeight = installMenuBar();
     setMinimumSize(kMinimumSize, kMinimumSize);
     setMaximumSize(kMaximumSize, kMaximumSize);
     resize(kWidth, kHeight + menuBarHeight);
-    pCornerPlacementPending = !placeWindow(*this, services.app.preferences(), kind.keys);
+    placedFromPreferences(placeWindow(*this, services.app.preferences(), kind.keys));
 
     pServices.keys.registerReceiver(*this, app::KeyReceiver::window);
     pServices.keys.registerReceiver(*pText, kind.textReceiver);
     pOpen = true;
     (services.app.*kind.setOpen)(true);
-    if (pMenus != nullptr) {
-        pMenus->registerWindow(*this, *this);
-    }
+    joinMenus();
 }
 
 TextWindow::~TextWindow()
@@ -67,9 +58,7 @@ void TextWindow::leave()
         return;
     }
     pOpen = false;
-    if (pMenus != nullptr) {
-        pMenus->unregister(*this);
-    }
+    leaveMenus();
     (pServices.app.*pKind.setOpen)(false);
 }
 
@@ -82,35 +71,14 @@ void TextWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TextWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (pCornerPlacementPending) {
-        pCornerPlacementPending = false;
-        placeAgainInCorner(*this, DefaultCorner::topRight);
-    }
-}
-
 void TextWindow::enableMenuItems(app::MenuItemStates& items)
 {
-    items.enable(app::MenuItem::WindowsZoom);
+    enableWindowMenuItems(items);
 }
 
 bool TextWindow::menuItemAction(app::MenuItem item)
 {
-    switch (item) {
-    case app::MenuItem::WindowsMinimize:
-        showMinimized();
-        return true;
-    case app::MenuItem::WindowsZoom:
-        showMaximized();
-        return true;
-    case app::MenuItem::WindowsClose:
-        close();
-        return true;
-    default:
-        return false;
-    }
+    return windowMenuAction(item);
 }
 
 } // namespace quendal::ui

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "quendal/app/LogMirror.h"
-#include "quendal/app/MenuHandler.h"
+#include "quendal/ui/SideWindow.h"
 #include "quendal/ui/WindowServices.h"
-
-#include <QMainWindow>
-#include <QPointer>
 
 class QFrame;
 class QPushButton;
@@ -27,7 +24,7 @@ namespace quendal::ui {
 // it is marked.
 //
 // Closing it stores its position and deletes it; the next opening makes a new one.
-class LogWindow final : public QMainWindow, public app::LogMirror, public app::MenuHandler {
+class LogWindow final : public SideWindow, public app::LogMirror {
     Q_OBJECT
 
 public:
@@ -75,15 +72,12 @@ private:
     void leave();
 
     WindowServices pServices;
-    QPointer<app::ApplicationMenus> pMenus;
     QWidget* pContent;
     app::LogPane* pPane = nullptr;
     QFrame* pPlacard;
     QPushButton* pSaveButton;
     QPushButton* pClearButton;
     bool pOpen = false;
-    // Placed in the corner rather than where it was stored, and not yet shown.
-    bool pCornerPlacementPending = false;
 };
 
 } // namespace quendal::ui

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "quendal/app/KeyReceivers.h"
-#include "quendal/app/MenuHandler.h"
+#include "quendal/ui/SideWindow.h"
 #include "quendal/ui/WindowPlacement.h"
 #include "quendal/ui/WindowServices.h"
-
-#include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 
@@ -33,7 +30,7 @@ using TextFiller = std::function<void(QTextEdit& area)>;
 // its stored bounds when all four are kept, else at its designed size 20 pixels in from the
 // top right of the main screen; closing it stores its bounds and deletes it. Keys pressed
 // in it play the desk; its text keeps the up and down arrows for scrolling.
-class TextWindow final : public QMainWindow, public app::MenuHandler {
+class TextWindow final : public SideWindow {
     Q_OBJECT
 
 public:
@@ -52,18 +49,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void leave();
 
     const TextWindowKind& pKind;
     WindowServices pServices;
-    QPointer<app::ApplicationMenus> pMenus;
     QTextEdit* pText;
     bool pOpen = false;
-    // Placed in the corner rather than where it was stored, and not yet shown.
-    bool pCornerPlacementPending = false;
 };
 
 } // namespace quendal::ui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "quendal/app/MenuHandler.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+namespace quendal::app {
+class ApplicationMenus;
+}
+
+namespace quendal::ui {
+
+// What the log, About and Manual windows have in common: a window of its own beside the
+// desk, deleted when closed, carrying the application's menu bar, and minimised, zoomed and
+// closed from the Windows menu. One placed in the corner because no place was stored is
+// placed there again once shown, when its frame is known.
+class SideWindow : public QMainWindow, public app::MenuHandler {
+protected:
+    // Without menus (in tests) the window has no menu bar.
+    explicit SideWindow(app::ApplicationMenus* menus);
+
+    app::ApplicationMenus* menus() const;
+
+    // Puts the application's menu bar on the window; answers its height, 0 without menus.
+    int installMenuBar();
+    // Offers the window's own items to the menus while it is in front, and stops.
+    void joinMenus();
+    void leaveMenus();
+
+    // Whether placeWindow() used the stored place; otherwise the corner placement is
+    // repeated at the first showing.
+    void placedFromPreferences(bool storedPlaceUsed) { pCornerPlacementPending = !storedPlaceUsed; }
+    void showEvent(QShowEvent* event) override;
+
+    // Zoom is always offered; Minimize and Close the menus offer for every window.
+    static void enableWindowMenuItems(app::MenuItemStates& items);
+    // Minimize, Zoom and Close; false for every other item.
+    bool windowMenuAction(app::MenuItem item);
+
+private:
+    QPointer<app::ApplicationMenus> pMenus;
+    bool pCornerPlacementPending = false;
+};
+
+} // namespace quendal::ui

@@ -1,0 +1,75 @@
+#include "quendal/ui/SideWindow.h"
+
+#include "quendal/app/ApplicationMenus.h"
+#include "quendal/ui/WindowPlacement.h"
+
+#include <QMenuBar>
+
+namespace quendal::ui {
+
+SideWindow::SideWindow(app::ApplicationMenus* menus)
+    : pMenus(menus)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+app::ApplicationMenus* SideWindow::menus() const
+{
+    return pMenus;
+}
+
+int SideWindow::installMenuBar()
+{
+    if (pMenus == nullptr) {
+        return 0;
+    }
+    setMenuBar(pMenus->createMenuBar(this));
+    return menuBar()->sizeHint().height();
+}
+
+void SideWindow::joinMenus()
+{
+    if (pMenus != nullptr) {
+        pMenus->registerWindow(*this, *this);
+    }
+}
+
+void SideWindow::leaveMenus()
+{
+    if (pMenus != nullptr) {
+        pMenus->unregister(*this);
+    }
+}
+
+void SideWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (pCornerPlacementPending) {
+        pCornerPlacementPending = false;
+        placeAgainInCorner(*this, DefaultCorner::topRight);
+    }
+}
+
+void SideWindow::enableWindowMenuItems(app::MenuItemStates& items)
+{
+    items.enable(app::MenuItem::WindowsZoom);
+}
+
+bool SideWindow::windowMenuAction(app::MenuItem item)
+{
+    switch (item) {
+    case app::MenuItem::WindowsMinimize:
+        showMinimized();
+        return true;
+    case app::MenuItem::WindowsZoom:
+        showMaximized();
+        return true;
+    case app::MenuItem::WindowsClose:
+        close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace quendal::ui
