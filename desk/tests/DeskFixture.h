@@ -1,9 +1,6 @@
 #pragma once
 
-#include "quendal/desk/Desk.h"
-#include "quendal/desk/LampLevels.h"
-#include "quendal/desk/testing/DeskFakes.h"
-#include "quendal/testing/FakeClock.h"
+#include "quendal/desk/testing/DeskOnFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +9,8 @@
 namespace quendal::desk {
 
 // A desk wired to recording ports, as the main window builds it.
-class DeskFixture : public ::testing::Test {
+class DeskFixture : public ::testing::Test, protected testing::DeskOnFakes {
 protected:
-    DeskFixture() : desk(clock, DeskPorts{output, lamps, log, preferences, toolTips}) {}
-
     void lockDimmers(std::initializer_list<int> dimmers)
     {
         for (const int n : dimmers) {
@@ -38,14 +33,6 @@ protected:
         output.calls.clear();
         log.lines.clear();
     }
-
-    quendal::testing::FakeClock clock;
-    testing::RecordingDeskOutput output;
-    LampLevels lamps;
-    testing::RecordingEventLog log;
-    testing::MapPreferences preferences;
-    testing::RecordingToolTips toolTips;
-    Desk desk;
 };
 
 } // namespace quendal::desk

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "quendal/desk/Desk.h"
-#include "quendal/desk/LampLevels.h"
-#include "quendal/desk/testing/DeskFakes.h"
-#include "quendal/testing/FakeClock.h"
+#include "quendal/desk/testing/DeskOnFakes.h"
 #include "quendal/ui/desk/DeskView.h"
 
 #include <QPixmap>
@@ -21,11 +18,10 @@ inline QIcon solidPicture(QColor colour)
 
 // The desk on recording ports, sending to a connected LanBox so every assertion is one
 // channel write, and its view shown at the window's origin.
-class DeskViewFixture : public ::testing::Test {
+class DeskViewFixture : public ::testing::Test, protected desk::testing::DeskOnFakes {
 protected:
     DeskViewFixture()
-        : desk(clock, desk::DeskPorts{output, lamps, log, preferences, toolTips}),
-          view(desk, ContactorPictures{solidPicture(Qt::yellow), solidPicture(Qt::cyan), solidPicture(Qt::darkGray)})
+        : view(desk, ContactorPictures{solidPicture(Qt::yellow), solidPicture(Qt::cyan), solidPicture(Qt::darkGray)})
     {
         desk.setOutputStatus(desk::OutputStatusType::lanBox);
         view.move(0, 0);
@@ -39,13 +35,6 @@ protected:
         toolTips.shown.clear();
     }
 
-    quendal::testing::FakeClock clock;
-    desk::testing::RecordingDeskOutput output;
-    desk::LampLevels lamps;
-    desk::testing::RecordingEventLog log;
-    desk::testing::MapPreferences preferences;
-    desk::testing::RecordingToolTips toolTips;
-    desk::Desk desk;
     DeskView view;
 };
 

@@ -1,6 +1,4 @@
-#include "quendal/desk/Desk.h"
-#include "quendal/desk/testing/DeskFakes.h"
-#include "quendal/testing/FakeClock.h"
+#include "quendal/desk/testing/DeskOnFakes.h"
 #include "quendal/ui/desk/DeskView.h"
 #include "quendal/ui/tabs/StageView.h"
 #include "quendal/ui/widgets/DimmerLeverWidget.h"
@@ -45,11 +43,10 @@ void flushRepaints()
 }
 
 // The main window's two halves as the user sees them together: the desk and the Stage tab.
-class DeskAndStage : public ::testing::Test {
+class DeskAndStage : public ::testing::Test, protected desk::testing::DeskOnFakes {
 protected:
     DeskAndStage()
-        : desk(clock, desk::DeskPorts{output, levels, log, preferences, toolTips}),
-          deskView(new DeskView(desk, ContactorPictures{}, &content)), stage(new StageView(levels, &content))
+        : deskView(new DeskView(desk, ContactorPictures{}, &content)), stage(new StageView(lamps, &content))
     {
         content.setFixedSize(1000, 635);
         stage->setGeometry(533, 45, 446, 568);
@@ -57,13 +54,6 @@ protected:
         flushRepaints();
     }
 
-    quendal::testing::FakeClock clock;
-    desk::testing::RecordingDeskOutput output;
-    desk::LampLevels levels;
-    desk::testing::RecordingEventLog log;
-    desk::testing::MapPreferences preferences;
-    desk::testing::RecordingToolTips toolTips;
-    desk::Desk desk;
     QWidget content;
     DeskView* deskView;
     StageView* stage;

@@ -1,8 +1,7 @@
 #include "quendal/ui/tabs/StageView.h"
 
-#include "quendal/desk/Desk.h"
-#include "quendal/desk/testing/DeskFakes.h"
-#include "quendal/testing/FakeClock.h"
+#include "quendal/desk/LampLevels.h"
+#include "quendal/desk/testing/DeskOnFakes.h"
 #include "quendal/ui/widgets/LampWidget.h"
 #include "quendal/ui/widgets/RoundRectangle.h"
 #include "quendal/ui/widgets/WindowPixelLayout.h"
@@ -19,28 +18,21 @@ namespace {
 
 // The Stage view as a tab page: inside a window's content area, at a page offset of the
 // tab panel's choosing, with the desk asserting into its levels.
-class StageOnPage : public ::testing::Test {
+class StageOnPage : public ::testing::Test, protected desk::testing::DeskOnFakes {
 protected:
-    StageOnPage() : desk(clock, desk::DeskPorts{output, levels, log, preferences, toolTips})
+    StageOnPage()
     {
         content.setFixedSize(1000, 635);
         WindowPixelLayout::markWindowOrigin(&content);
         page = new QWidget(&content);
         page->setGeometry(533, 45, 446, 568);
-        stage = new StageView(levels, page);
+        stage = new StageView(lamps, page);
         stage->setGeometry(page->rect());
         content.show();
     }
 
     QColor windowPixel(QPoint at) { return content.grab().toImage().pixelColor(at); }
 
-    quendal::testing::FakeClock clock;
-    desk::testing::RecordingDeskOutput output;
-    desk::LampLevels levels;
-    desk::testing::RecordingEventLog log;
-    desk::testing::MapPreferences preferences;
-    desk::testing::RecordingToolTips toolTips;
-    desk::Desk desk;
     QWidget content;
     QWidget* page = nullptr;
     StageView* stage = nullptr;
