@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"BelowZeroAtZero", 0, -5, 0, true},
                       SetCase{"AboveTopAtTop", 255, 300, 255, true},
                       SetCase{"FarAbove", 10, 1'000'000, 255, true}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 TEST(Dimmer, HandleRunsFrom73AtZeroTo6AtFullAndRepaintsOnlyWhenItMoves)
 {
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DimmerDrag,
                                            StepCase{"WholeTrackUp", 0, 67, 255},
                                            StepCase{"PastTheTop", 250, 10, 255},
                                            StepCase{"PastTheBottom", 5, -10, 0}),
-                         [](const auto& testCase) { return testCase.param.name; });
+                         quendal::testing::caseName);
 
 TEST(Dimmer, DragOutwardAtTheTopKeepsReportingValueChanged)
 {
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DimmerWheel,
                                            StepCase{"UpNearTop", 254, 1, 255},
                                            StepCase{"DownNearBottom", 2, -1, 0},
                                            StepCase{"UpAtTop", 255, 1, 255}),
-                         [](const auto& testCase) { return testCase.param.name; });
+                         quendal::testing::caseName);
 
 struct BandCase {
     std::int64_t level;

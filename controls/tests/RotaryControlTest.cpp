@@ -68,7 +68,7 @@ TEST_P(RotaryOpening, DerivesRadiusThresholdAndKnobFromSize)
 INSTANTIATE_TEST_SUITE_P(Sizes, RotaryOpening,
                          ::testing::Values(OpeningCase{"ShaftWheel", 62, 21, 3.697},
                                            OpeningCase{"GrandMaster", 100, 40, 2.293}),
-                         [](const auto& testCase) { return testCase.param.name; });
+                         quendal::testing::caseName);
 
 TEST(RotaryControl, ShaftWheelHoldsBackStepsBelowItsThresholdUntilTheyAddUp)
 {
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A huge keyboard step (from a stored sensitivity) must not hang the wrap.
                       StepCase{"Huge", 1'000'000'000'000'000, -80.0},
                       StepCase{"Largest", std::numeric_limits<std::int64_t>::max(), 8.0}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 TEST(RotaryControl, DragAfterAnUnwrappedStepTakesTheShortWayBack)
 {
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Axes, RotaryAxisDrag,
                                            AxisCase{"Below", 50, 90, 270.0},
                                            AxisCase{"Left", 10, 50, 180.0},
                                            AxisCase{"Right", 90, 50, 0.0}),
-                         [](const auto& testCase) { return testCase.param.name; });
+                         quendal::testing::caseName);
 
 TEST(RotaryControl, DragOntoTheCentreChangesNothing)
 {

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrecedenceCase{"ShaftOffBeatsOwnOn", false, true, ContactorPosition::on, 0, 0},
                       PrecedenceCase{"MasterOffBeatsOwnOn", true, false, ContactorPosition::on, 0, 0},
                       PrecedenceCase{"MasterOffBeatsDim", true, false, ContactorPosition::dim, 180, 0}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 TEST_F(DeskFixture, DimmerWithNeitherOnNorOffDownFollowsItsLever)
 {

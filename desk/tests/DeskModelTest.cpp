@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         TipCase{"MasterOffSwitchHasNone", {DeskControlKind::offSwitch, 31}, ""},
         TipCase{"RedPlate", {DeskControlKind::blackoutPlate, 1}, "Red Shaft BO Switch"},
         TipCase{"MasterPlate", {DeskControlKind::blackoutPlate, 7}, "Master BO Switch"}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 TEST(TurnsFormat, WritesSignOnlyWhenNegativeNoLeadingZeroAndTwoDecimals)
 {

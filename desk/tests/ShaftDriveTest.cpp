@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Clutches, GrandMasterStep,
                          ::testing::Values(ClutchCase{"Up", ClutchGearing::up, 110, 60},
                                            ClutchCase{"Down", ClutchGearing::down, 90, 40},
                                            ClutchCase{"Free", ClutchGearing::free, 100, 50}),
-                         [](const auto& testCase) { return testCase.param.name; });
+                         quendal::testing::caseName);
 
 struct ShaftCase {
     std::string name;
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShaftCase{"ClampsAtTheBottom", 3, 14.0, 0, true},
                       // Already at the end: the lever still reports, so the dimmer is asserted.
                       ShaftCase{"PushedPastTheTopStillAsserts", 255, -14.0, 255, true}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 TEST_F(DeskFixture, ShaftWheelTurnMovesEveryLockedLeverOfItsBankFromItsOwnLevel)
 {
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GearingLineCase{"WhiteFree", 4, ClutchGearing::free, "White shaft: gearing set to 'free'"},
                       GearingLineCase{"Aux1Up", 5, ClutchGearing::up, "Aux 1 shaft: gearing set to 'up'"},
                       GearingLineCase{"Aux2Down", 6, ClutchGearing::down, "Aux 2 shaft: gearing set to 'down'"}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 TEST_F(DeskFixture, LockLogsItsNewStateAndLeavesTheLeverAlone)
 {

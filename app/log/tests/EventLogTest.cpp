@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 true, false, false},
                       CloseCase{"SaveThatCannotWriteKeepsTheProgramRunning", CloseAnswer::save,
                                 QStringLiteral("missing folder/saved.txt"), false, false, true}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 } // namespace
 } // namespace quendal::app

@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"ManualBringsTheOpenManualWindowForward", MenuItem::HelpManual, true, {}, {"manual"}},
                       ViewCase{"AboutShowsTab0", MenuItem::About, false, {0}, {}},
                       ViewCase{"AboutBringsTheOpenAboutWindowForward", MenuItem::About, true, {}, {"about"}}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 TEST_F(Menus, QuitAndItsShortcutTakeTheMainWindowsQuitPath)
 {

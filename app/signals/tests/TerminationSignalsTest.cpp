@@ -38,7 +38,7 @@ TEST_P(TerminationSignalsCase, ArrivesAsAQtSignalOnTheEventLoop)
 INSTANTIATE_TEST_SUITE_P(EachCaughtSignal, TerminationSignalsCase,
                          ::testing::Values(CaughtSignal{"SIGTERM", SIGTERM}, CaughtSignal{"SIGINT", SIGINT},
                                            CaughtSignal{"SIGHUP", SIGHUP}),
-                         [](const auto& testCase) { return testCase.param.name; });
+                         quendal::testing::caseName);
 
 TEST(TerminationSignals, SeveralSignalsBeforeTheLoopRunsAreAllHeardInOrder)
 {

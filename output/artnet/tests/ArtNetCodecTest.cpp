@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpCodeCase{"GapBetweenFileAndIpProg", 0x00, 0xF7, opCode::UnrecognisedOpCode,
                                  "UnrecognisedOpCode"},
                       OpCodeCase{"LowByteSetOnPoll", 0x01, 0x20, opCode::UnrecognisedOpCode, "UnrecognisedOpCode"}),
-    [](const ::testing::TestParamInfo<OpCodeCase>& param) { return std::string(param.param.name); });
+    quendal::testing::caseName);
 
 TEST(ArtNetOpCodes, NumberingIsNotWireOrder)
 {
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IPTextCase{"OctetBeyond64Bits", "18446744073709551617.0.0.1", std::string("1.0.0.1")},
                       IPTextCase{"NegativeOctet", "-1.0.0.0", std::string("255.0.0.0")},
                       IPTextCase{"TrailingJunk", " 7x.1.2.3", std::string("7.1.2.3")}),
-    [](const ::testing::TestParamInfo<IPTextCase>& param) { return std::string(param.param.name); });
+    quendal::testing::caseName);
 
 struct ClassifyCase {
     const char* name;
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"Sync", header(0, 0x00, 0x52, 0, 14), true, c::PacketAction::other},
         ClassifyCase{"UnknownSkipsVersionCheck", header(0, 0x50, 0x00, 0, 1), true,
                      c::PacketAction::unrecognised}),
-    [](const ::testing::TestParamInfo<ClassifyCase>& param) { return std::string(param.param.name); });
+    quendal::testing::caseName);
 
 TEST(ArtNetReplyFields, LowFourBitsOfSubSwitchAndSwOut)
 {

@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
         NodeQueryCase{"IPaddress", &cQZArtNetSocket_monoport::nodeIPaddress, "nodeIPaddress: invalid node index passed."},
         NodeQueryCase{"ShortName", &cQZArtNetSocket_monoport::nodeShortName, "nodeShortName: invalid node index passed."},
         NodeQueryCase{"LongName", &cQZArtNetSocket_monoport::nodeLongName, "nodeLongName: invalid node index passed."}),
-    [](const ::testing::TestParamInfo<NodeQueryCase>& param) { return std::string(param.param.name); });
+    quendal::testing::caseName);
 
 TEST_F(ArtNetDiscovery, DestinationQueriesWithoutASelection)
 {

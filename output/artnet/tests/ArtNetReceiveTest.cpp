@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JunkCase{"ReplyCutBeforeLastSwOut", truncatedReply(193)},
                       JunkCase{"RandomBytes", Bytes(600, 0xA5)},
                       JunkCase{"DmxFromNode", Bytes{'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x50, 0, 14}}),
-    [](const ::testing::TestParamInfo<JunkCase>& param) { return std::string(param.param.name); });
+    quendal::testing::caseName);
 
 TEST_F(ArtNetReceive, OversizedReplyIsAccepted)
 {

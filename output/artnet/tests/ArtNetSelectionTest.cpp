@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "DMXdestinationIndex:set : invalid index value passed."},
         BadSetterCase{"IndexMinusOne", &cQZArtNetSocket_monoport::setDMXdestinationIndex, -1,
                       "DMXdestinationIndex:set : invalid index value passed."}),
-    [](const ::testing::TestParamInfo<BadSetterCase>& param) { return std::string(param.param.name); });
+    quendal::testing::caseName);
 
 TEST_F(ArtNetSelection, KnownNodeMovingToTheWantedUniverseIsReselected)
 {

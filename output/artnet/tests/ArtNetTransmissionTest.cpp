@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChannelRangeCase{"PastTheLastChannel", 513, 4, {}},
                       ChannelRangeCase{"HighestStart", std::numeric_limits<std::int64_t>::max(), 4, {}},
                       ChannelRangeCase{"NoValues", 1, 0, {}}),
-    [](const ::testing::TestParamInfo<ChannelRangeCase>& param) { return std::string(param.param.name); });
+    quendal::testing::caseName);
 
 TEST_F(ArtNetTransmission, ChannelQueries)
 {

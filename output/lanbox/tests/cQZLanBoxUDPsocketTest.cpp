@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"Full", 255, 0xFF}, LevelCase{"Zero", 0, 0x00},
                       LevelCase{"Largest", std::numeric_limits<std::int64_t>::max(), 0xFF},
                       LevelCase{"Smallest", std::numeric_limits<std::int64_t>::min(), 0x00}),
-    [](const ::testing::TestParamInfo<LevelCase>& level) { return level.param.name; });
+    quendal::testing::caseName);
 
 struct ChannelCase {
     std::string name;
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChannelCase{"Zero", 0, false}, ChannelCase{"PastLast", 513, false},
                       ChannelCase{"Negative", -1, false},
                       ChannelCase{"WouldWrapToChannel1In16Bits", 65537, false}),
-    [](const ::testing::TestParamInfo<ChannelCase>& channel) { return channel.param.name; });
+    quendal::testing::caseName);
 
 TEST_F(LanBoxSocket, SequenceNumberWrapsToZeroAtThe65536thMessage)
 {

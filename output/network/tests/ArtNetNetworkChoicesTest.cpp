@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         SkippedCase{"OnlyASlash32Host",
                     [](NetworkInterfaceInfo& i) { i.ipv4Addresses[0].netmask = "255.255.255.255"; }},
         SkippedCase{"WithoutAName", [](NetworkInterfaceInfo& i) { i.name.clear(); }}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    quendal::testing::caseName);
 
 TEST(ArtNetNetworkChoices, AStoredNameFindsItsRow)
 {

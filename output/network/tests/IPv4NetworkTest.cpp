@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         BroadcastCase{"HolesInTheNetmask", "10.1.2.3", "255.0.255.0", std::nullopt},
         BroadcastCase{"NetmaskThatIsNoAddress", "10.1.2.3", "24", std::nullopt},
         BroadcastCase{"AddressThatIsNoAddress", "10.1.2", "255.0.0.0", std::nullopt}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    quendal::testing::caseName);
 
 TEST(IPv4Network, ParsesOnlyFourPlainOctets)
 {

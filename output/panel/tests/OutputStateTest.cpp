@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Warning::artNet, OutputStatusType::artNet, kLive, kReleased},
         StateCase{"LanBox_ArtNet_Cancel", OutputStatusType::lanBox, Button::artNet, DialogAnswer::cancel,
                   Warning::artNet, OutputStatusType::notConnected, kReleased, kReleased}),
-    [](const ::testing::TestParamInfo<StateCase>& testCase) { return std::string(testCase.param.name); });
+    quendal::testing::caseName);
 
 // The cross-over takes the live output down before the other output's warning is shown,
 // so nothing of the old output is left running while the user decides.

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "quendal/testing/NamedCases.h"
 
 namespace quendal::tools {
 
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"artnet-send", "--net", "300", "--help"},
                      {.command = DmxToolCommand::help}},
         AcceptedCase{"ShortHelpAlone", {"-h"}, {.command = DmxToolCommand::help}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    quendal::testing::caseName);
 
 struct RejectedCase {
     const char* name;
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"lanbox-send", "0000000000513=1"}, "channel 513 is out of range 1-512"},
         RejectedCase{"AllZeroChannel", {"lanbox-send", "0000000000000=1"},
                      "channel 0 is out of range 1-512"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    quendal::testing::caseName);
 
 TEST(DmxToolArguments, DottedIPv4AcceptsOnlyFourPlainOctets)
 {

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "quendal/testing/NamedCases.h"
 
 namespace quendal::testing {
 namespace {
@@ -297,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
     Implementations, DatagramEndpointContract,
     ::testing::Values(Implementation{"Fake", [] { return std::make_unique<FakeDriver>(); }},
                       Implementation{"QtLoopback", [] { return std::make_unique<QtLoopbackDriver>(); }}),
-    [](const ::testing::TestParamInfo<Implementation>& implementation) { return implementation.param.name; });
+    quendal::testing::caseName);
 
 } // namespace
 } // namespace quendal::testing

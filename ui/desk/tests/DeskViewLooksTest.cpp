@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ClutchBox", [](const DeskView& v) { return v.clutchBox(6); }, "Aux. 2", QAccessible::Grouping},
         NameCase{"ClutchButton", [](const DeskView& v) { return v.clutchButton(6, desk::ClutchGearing::free); },
                  "Free", QAccessible::RadioButton}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 TEST_F(DeskViewFixture, ToolsReadAndSetALeverThroughItsValue)
 {

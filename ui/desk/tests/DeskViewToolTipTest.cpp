@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         TipCase{"ShaftSwitchHasNone", [](const DeskView& v) { return v.onSwitch(25); }, {12, 12}, ""},
         TipCase{"PlateRimAroundIt", [](const DeskView& v) { return v.plate(1); }, {1, 1}, "Red Shaft BO Switch"},
         TipCase{"MasterPlate", [](const DeskView& v) { return v.plate(7); }, {1, 52}, "Master BO Switch"}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 TEST_F(PointerOnDesk, NoToolTipWhileTipsAreSwitchedOff)
 {

@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+#include "quendal/testing/NamedCases.h"
 
 namespace quendal::ui {
 namespace {
@@ -34,7 +35,7 @@ TEST_P(ResourceFolderRule, ChoosesTheFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResourceFolderRule, ::testing::ValuesIn(kFolderCases),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         quendal::testing::caseName);
 
 TEST(ResourceFolder, TheEnvironmentVariableOverridesTheProgramsFolder)
 {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include "quendal/testing/NamedCases.h"
 
 namespace quendal::richtext {
 namespace {
@@ -94,7 +95,7 @@ TEST_P(RtfReaderCase, ReadsAsDescribed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, RtfReaderCase, ::testing::ValuesIn(kCases),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         quendal::testing::caseName);
 
 TEST(RtfReaderReport, WellFormedInputLeavesAnEmptyReport)
 {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include "quendal/testing/NamedCases.h"
 
 namespace quendal::richtext {
 namespace {
@@ -74,7 +75,7 @@ TEST_P(RtfReaderMalformed, KeepsTheReadableText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, RtfReaderMalformed, ::testing::ValuesIn(kMalformed),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         quendal::testing::caseName);
 
 TEST(RtfReaderMalformedReport, FlagsWhatWasRepaired)
 {

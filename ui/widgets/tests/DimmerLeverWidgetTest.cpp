@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DimmerLeverWheel,
                                            WheelCase{"HalfNotchAloneDoesNothing", 100, {-60}, 100},
                                            WheelCase{"ThreeNotchesInOneEvent", 100, {-360}, 111},
                                            WheelCase{"StopsAtTheTop", 254, {-120}, 255}),
-                         [](const auto& testCase) { return testCase.param.name; });
+                         quendal::testing::caseName);
 
 TEST(DimmerLeverWidget, ReversedScrollingStillMovesTheLeverWithTheFinger)
 {

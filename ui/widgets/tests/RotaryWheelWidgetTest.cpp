@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotaryWheelNotches,
                                            WheelNotchCase{"SmallDeltasAddUp", {16, 16}, {4.0}, 4.0},
                                            // 1.5 degrees each: whole degrees go on, halves wait
                                            WheelNotchCase{"PartDegreesAreKept", {12, 12, 12, 12}, {4.0}, 6.0}),
-                         [](const auto& testCase) { return testCase.param.name; });
+                         quendal::testing::caseName);
 
 TEST(RotaryWheelWidget, ReversedScrollingStillTurnsTheWheelWithTheFinger)
 {

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccumulatorCase{"PartDegreesAddUp", 8, {3, 3, 3, 7}, {0, 0, -1, -1}},
         AccumulatorCase{"ReversalDropsTheOtherWaysRemainder", 120, {-100, 60, 60}, {0, 0, -1}},
         AccumulatorCase{"ExtremeDeltaDoesNotOverflow", 8, {-2147483647 - 1, 7}, {268435456, 0}}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 } // namespace
 } // namespace quendal::ui

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                        QTest::keyClick(&d.CancelButton(), Qt::Key_Enter);
                    },
                    app::CloseAnswer::save}),
-    [](const auto& testCase) { return testCase.param.name; });
+    quendal::testing::caseName);
 
 TEST(CloseDialogReuse, TheSameDialogAnswersAgainWithTheLatestChoice)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 namespace quendal::testing {
 
@@ -13,5 +14,8 @@ void PrintTo(const Case& testCase, std::ostream* out)
 {
     *out << testCase.name;
 }
+
+// Names each instantiated case after its `name`: the last argument of INSTANTIATE_TEST_SUITE_P.
+inline constexpr auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
 } // namespace quendal::testing
