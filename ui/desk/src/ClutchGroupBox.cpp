@@ -3,6 +3,7 @@
 #include "quendal/desk/DeskLayout.h"
 #include "quendal/ui/DeskFonts.h"
 #include "quendal/ui/desk/DeskViewLayout.h"
+#include "quendal/ui/widgets/ControlAccessibility.h"
 #include "quendal/ui/widgets/WindowPixelLayout.h"
 
 #include <QRadioButton>
@@ -34,6 +35,7 @@ ClutchGroupBox::ClutchGroupBox(desk::Desk& desk, int bank, QWidget* parent)
     for (const desk::ClutchGearing gearing : kGearings) {
         const std::size_t i = slotOf(gearing);
         auto* radio = new QRadioButton(QString::fromUtf8(deskview::kClutchCaptions[i]));
+        routeAccessibleActionsThroughClick(*radio);
         radio->setFont(genevaFont(deskview::kClutchButtonFontPixels));
         // A click must not take the keyboard from the desk; Tab still reaches the button.
         radio->setFocusPolicy(Qt::TabFocus);

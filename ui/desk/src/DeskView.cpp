@@ -6,6 +6,7 @@
 #include "quendal/ui/desk/DeskToolTipFilter.h"
 #include "quendal/ui/desk/DeskViewLayout.h"
 #include "quendal/ui/widgets/ContactorButton.h"
+#include "quendal/ui/widgets/ControlAccessibility.h"
 #include "quendal/ui/widgets/DimmerLeverWidget.h"
 #include "quendal/ui/widgets/FilledRectangle.h"
 #include "quendal/ui/widgets/PenGeometry.h"
@@ -174,6 +175,7 @@ void DeskView::buildDimmerColumns(const ContactorPictures& pictures)
             placement_->place(col.lever, toQRect(w.slider));
 
             col.lock = new QCheckBox;
+            routeAccessibleActionsThroughClick(*col.lock);
             col.lock->setAccessibleName(dimmer + " lock");
             col.lock->setFocusPolicy(Qt::TabFocus);
             col.lock->setChecked(desk_.lock(n));

@@ -1,5 +1,7 @@
 #include "quendal/ui/widgets/ContactorButton.h"
 
+#include "quendal/ui/widgets/ControlAccessibility.h"
+
 #include <QPainter>
 
 namespace quendal::ui {
@@ -14,6 +16,8 @@ ContactorButton::ContactorButton(controls::cClickableBevelButton& model, const Q
                                  QWidget* parent)
     : QAbstractButton(parent), model_(model)
 {
+    // Before anything tells assistive tools about the button: their toggle must be a click.
+    routeAccessibleActionsThroughClick(*this);
     setCheckable(true);
     setChecked(model_.isDown());
     setIcon(picture);

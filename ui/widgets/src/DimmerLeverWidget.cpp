@@ -1,21 +1,16 @@
 #include "quendal/ui/widgets/DimmerLeverWidget.h"
 
-#include "quendal/ui/widgets/ControlAccessibility.h"
 #include "quendal/ui/widgets/PenGeometry.h"
 
-#include <QAccessible>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 namespace quendal::ui {
 
 DimmerLeverWidget::DimmerLeverWidget(controls::cDimmer& dimmer, QWidget* parent)
-    : QWidget(parent), dimmer_(dimmer)
+    : DragControlWidget(kAngleDeltaPerStep, QSize(static_cast<int>(dimmer.width()), static_cast<int>(dimmer.height())),
+                        parent),
+      dimmer_(dimmer)
 {
-    installControlAccessibility();
-    setFixedSize(static_cast<int>(dimmer_.width()), static_cast<int>(dimmer_.height()));
-    setFocusPolicy(Qt::NoFocus);
     // The lever paints every pixel itself, so a handle move costs no repaint of the desk
     // beneath it.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -43,10 +38,19 @@ void DimmerLeverWidget::modelRepaintRequested()
     } else {
         update(handleRect(d, dimmer_.oldHandlePosition()) | handleRect(d, dimmer_.handlePosition()));
     }
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, QVariant::fromValue(static_cast<int>(dimmer_.value())));
-        QAccessible::updateAccessibility(&event);
-    }
+    announceValue();
+}
+
+QVariant DimmerLeverWidget::accessibleValue() const
+{
+    return QVariant::fromValue(static_cast<int>(dimmer_.value()));
+}
+
+void DimmerLeverWidget::setLevelAsGesture(std::int64_t level)
+{
+    dimmer_.setValue(level); // the lever clamps
+    const controls::DimmerDrawing d = dimmer_.paint();
+    dimmer_.handleMouseUp(d.handleCentreX, d.handleCentreY);
 }
 
 void DimmerLeverWidget::paintEvent(QPaintEvent* /*event*/)
@@ -71,46 +75,24 @@ void DimmerLeverWidget::paintEvent(QPaintEvent* /*event*/)
     p.drawRect(handle.adjusted(0, 0, -1, -1));
 }
 
-void DimmerLeverWidget::mousePressEvent(QMouseEvent* event)
+void DimmerLeverWidget::pressAt(QPoint at)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    dragging_ = true;
-    const QPoint at = event->position().toPoint();
     dimmer_.handleMouseDown(at.x(), at.y());
 }
 
-void DimmerLeverWidget::mouseMoveEvent(QMouseEvent* event)
+void DimmerLeverWidget::dragTo(QPoint at)
 {
-    if (!dragging_) {
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->position().toPoint();
     dimmer_.handleMouseDrag(at.x(), at.y());
 }
 
-void DimmerLeverWidget::mouseReleaseEvent(QMouseEvent* event)
+void DimmerLeverWidget::releaseAt(QPoint at)
 {
-    if (!dragging_ || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    dragging_ = false;
-    const QPoint at = event->position().toPoint();
     dimmer_.handleMouseUp(at.x(), at.y());
 }
 
-void DimmerLeverWidget::wheelEvent(QWheelEvent* event)
+void DimmerLeverWidget::wheelTowardUser(int steps)
 {
-    const long long away = WheelStepAccumulator::awayFromUser(event->angleDelta().y(), event->inverted());
-    const int towardUser = steps_.take(away);
-    if (towardUser != 0) {
-        dimmer_.handleMouseWheel(towardUser);
-    }
-    event->accept();
+    dimmer_.handleMouseWheel(steps);
 }
 
 } // namespace quendal::ui

@@ -1,5 +1,7 @@
 #include "quendal/ui/widgets/DisclosureTriangle.h"
 
+#include "quendal/ui/widgets/ControlAccessibility.h"
+
 #include <QPainter>
 #include <QPolygonF>
 
@@ -16,6 +18,8 @@ constexpr qreal kDepth = 8.0;
 
 DisclosureTriangle::DisclosureTriangle(QWidget* parent) : QAbstractButton(parent)
 {
+    // A tool's press folds the window at once, as a click does, not on a later timer.
+    routeAccessibleActionsThroughClick(*this);
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);

@@ -1,22 +1,18 @@
 #include "quendal/ui/widgets/RotaryWheelWidget.h"
 
-#include "quendal/ui/widgets/ControlAccessibility.h"
 #include "quendal/ui/widgets/PenGeometry.h"
 
-#include <QAccessible>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
+
+#include <cmath>
 
 namespace quendal::ui {
 
 RotaryWheelWidget::RotaryWheelWidget(controls::RotaryControlClass& wheel, QWidget* parent)
-    : QWidget(parent), wheel_(wheel)
+    : DragControlWidget(kAngleDeltaPerDegree, QSize(static_cast<int>(wheel.width()), static_cast<int>(wheel.height())),
+                        parent),
+      wheel_(wheel)
 {
-    installControlAccessibility();
-    setFixedSize(static_cast<int>(wheel_.width()), static_cast<int>(wheel_.height()));
-    // Keys play the desk through the window; a wheel never holds them itself.
-    setFocusPolicy(Qt::NoFocus);
     wheel_.repaintRequested = [this] { modelMoved(); };
 }
 
@@ -28,10 +24,26 @@ RotaryWheelWidget::~RotaryWheelWidget()
 void RotaryWheelWidget::modelMoved()
 {
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, wheelAccessibleValue(wheel_));
-        QAccessible::updateAccessibility(&event);
+    announceValue();
+}
+
+QVariant RotaryWheelWidget::accessibleValue() const
+{
+    double angle = std::fmod(wheel_.position(), 360.0);
+    if (angle < 0) {
+        angle += 360.0;
     }
+    return QVariant::fromValue(angle);
+}
+
+void RotaryWheelWidget::turnTo(double angle)
+{
+    if (!std::isfinite(angle)) {
+        return;
+    }
+    const double turn = std::remainder(angle - wheel_.position(), 360.0); // the shorter way
+    // Counter-clockwise is away from the user.
+    stepTowardUser(-static_cast<int>(std::lround(turn)));
 }
 
 void RotaryWheelWidget::paintEvent(QPaintEvent* /*event*/)
@@ -67,47 +79,24 @@ void RotaryWheelWidget::paintEvent(QPaintEvent* /*event*/)
     p.drawEllipse(toQRectF(d.knob));
 }
 
-void RotaryWheelWidget::mousePressEvent(QMouseEvent* event)
+void RotaryWheelWidget::pressAt(QPoint at)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore(); // the desk's context menu, not a turn
-        return;
-    }
-    dragging_ = true;
-    const QPoint at = event->position().toPoint();
     wheel_.handleMouseDown(at.x(), at.y());
 }
 
-void RotaryWheelWidget::mouseMoveEvent(QMouseEvent* event)
+void RotaryWheelWidget::dragTo(QPoint at)
 {
-    if (!dragging_) {
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->position().toPoint();
     wheel_.handleMouseDrag(at.x(), at.y());
 }
 
-void RotaryWheelWidget::mouseReleaseEvent(QMouseEvent* event)
+void RotaryWheelWidget::releaseAt(QPoint at)
 {
-    if (!dragging_ || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    dragging_ = false;
-    const QPoint at = event->position().toPoint();
     wheel_.handleMouseUp(at.x(), at.y());
 }
 
-void RotaryWheelWidget::wheelEvent(QWheelEvent* event)
+void RotaryWheelWidget::wheelTowardUser(int degrees)
 {
-    const long long away = WheelStepAccumulator::awayFromUser(event->angleDelta().y(), event->inverted());
-    const int towardUser = degrees_.take(away);
-    if (towardUser != 0) {
-        wheel_.handleMouseWheel(towardUser);
-    }
-    // Used here, so a parent that scrolls never gets it as well.
-    event->accept();
+    wheel_.handleMouseWheel(degrees);
 }
 
 } // namespace quendal::ui

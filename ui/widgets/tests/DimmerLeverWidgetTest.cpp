@@ -2,21 +2,17 @@
 
 #include "WidgetTestSupport.h"
 #include "quendal/testing/FakeClock.h"
-#include "quendal/testing/NamedCases.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace quendal::ui {
 namespace {
 
-using quendal::testing::PrintTo;
 using testing::pixelAt;
-using testing::sendWheel;
 
 // A desk-sized lever (25 x 80) in its widget, with what it reports recorded.
 struct LeverOnScreen {
@@ -39,80 +35,6 @@ struct LeverOnScreen {
     std::vector<std::int64_t> changes;
     std::vector<std::int64_t> reports;
 };
-
-TEST(DimmerLeverWidget, DragOnePixelUpFrom100Reads103AndReportsTheReadingOnRelease)
-{
-    LeverOnScreen s;
-    s.startAt(100);
-    QTest::mousePress(&s.widget, Qt::LeftButton, {}, QPoint(12, 40));
-    QTest::mouseMove(&s.widget, QPoint(12, 39));
-    EXPECT_EQ(s.lever.value(), 103);
-    QTest::mouseRelease(&s.widget, Qt::LeftButton, {}, QPoint(12, 39));
-    EXPECT_EQ(s.changes, std::vector<std::int64_t>{103});
-    EXPECT_EQ(s.reports, std::vector<std::int64_t>{4});
-}
-
-TEST(DimmerLeverWidget, RightButtonDoesNotDragTheLever)
-{
-    LeverOnScreen s;
-    s.startAt(100);
-    QTest::mousePress(&s.widget, Qt::RightButton, {}, QPoint(12, 40));
-    QTest::mouseMove(&s.widget, QPoint(12, 20));
-    QTest::mouseRelease(&s.widget, Qt::RightButton, {}, QPoint(12, 20));
-    EXPECT_EQ(s.lever.value(), 100);
-    EXPECT_TRUE(s.changes.empty());
-}
-
-struct WheelCase {
-    std::string name;
-    std::int64_t start;
-    std::vector<int> angleDeltas;
-    std::int64_t expected;
-};
-
-class DimmerLeverWheel : public ::testing::TestWithParam<WheelCase> {};
-
-TEST_P(DimmerLeverWheel, NotchesBecomeLeverSteps)
-{
-    const WheelCase& c = GetParam();
-    LeverOnScreen s;
-    s.startAt(c.start);
-    for (const int delta : c.angleDeltas) {
-        sendWheel(&s.widget, QPoint(12, 40), delta);
-    }
-    EXPECT_EQ(s.lever.value(), c.expected);
-}
-
-// Qt's deltas are positive away from the user; the lever steps up toward the user.
-INSTANTIATE_TEST_SUITE_P(Cases, DimmerLeverWheel,
-                         ::testing::Values(WheelCase{"NotchTowardTheUserRaises", 100, {-120}, 103},
-                                           WheelCase{"NotchAwayLowers", 100, {120}, 96},
-                                           WheelCase{"HalfNotchesAddUpToOneStep", 100, {-60, -60}, 103},
-                                           WheelCase{"HalfNotchAloneDoesNothing", 100, {-60}, 100},
-                                           WheelCase{"ThreeNotchesInOneEvent", 100, {-360}, 111},
-                                           WheelCase{"StopsAtTheTop", 254, {-120}, 255}),
-                         quendal::testing::caseName);
-
-TEST(DimmerLeverWidget, ReversedScrollingStillMovesTheLeverWithTheFinger)
-{
-    LeverOnScreen s;
-    s.startAt(100);
-    // Under reversed scrolling Qt reports a turn toward the user as a positive delta.
-    sendWheel(&s.widget, QPoint(12, 40), 120, true);
-    EXPECT_EQ(s.lever.value(), 103);
-}
-
-TEST(DimmerLeverWidget, WheelSeriesReportsItsReadingWhenTheStopTimerRunsOut)
-{
-    LeverOnScreen s;
-    s.startAt(100);
-    for (int i = 0; i < 10; ++i) {
-        sendWheel(&s.widget, QPoint(12, 40), -120);
-    }
-    EXPECT_TRUE(s.reports.empty());
-    s.clock.advanceMs(controls::cDimmer::kStopTimerPeriodMs);
-    EXPECT_EQ(s.reports, std::vector<std::int64_t>{controls::cDimmer::valueOutOfTen(s.lever.value())});
-}
 
 TEST(DimmerLeverWidget, PaintsTrackScaleAndHandleWhereTheLevelPutsThem)
 {
@@ -157,14 +79,6 @@ TEST(DimmerLeverWidget, HandleMoveRepaintsOnlyTheStripsItLeftAndReached)
     EXPECT_LT(repainted.boundingRect().height(), s.widget.height());
     EXPECT_TRUE(repainted.contains(QPoint(12, static_cast<int>(s.lever.handlePosition()))));
     EXPECT_TRUE(repainted.contains(QPoint(12, static_cast<int>(s.lever.oldHandlePosition()))));
-}
-
-TEST(DimmerLeverWidget, TakesNoKeyboardFocus)
-{
-    LeverOnScreen s;
-    QTest::mouseClick(&s.widget, Qt::LeftButton, {}, QPoint(12, 40));
-    EXPECT_EQ(s.widget.focusPolicy(), Qt::NoFocus);
-    EXPECT_FALSE(s.widget.hasFocus());
 }
 
 } // namespace

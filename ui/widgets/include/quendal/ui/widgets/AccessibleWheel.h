@@ -1,28 +1,18 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "quendal/ui/widgets/AccessibleDragControl.h"
 
 namespace quendal::ui {
 
 class RotaryWheelWidget;
 
 // A wheel as a dial whose value is the knob angle, 0 to 360 degrees. Setting a value turns
-// the wheel the shorter way to it in whole degrees, exactly as one key step would.
-class AccessibleWheel final : public QAccessibleWidget, public QAccessibleValueInterface {
+// the wheel the shorter way to it in whole degrees, exactly as the mouse wheel would.
+class AccessibleWheel final : public AccessibleDragControl {
 public:
     explicit AccessibleWheel(RotaryWheelWidget* wheel);
 
-    void* interface_cast(QAccessible::InterfaceType type) override;
-    QString text(QAccessible::Text t) const override;
-
-    QVariant currentValue() const override;
     void setCurrentValue(const QVariant& value) override;
-    QVariant maximumValue() const override;
-    QVariant minimumValue() const override;
-    QVariant minimumStepSize() const override;
-
-private:
-    RotaryWheelWidget* wheelWidget() const;
 };
 
 } // namespace quendal::ui

@@ -11,7 +11,7 @@ namespace quendal::ui {
 // it is down; this button shows that and turns a user's click into the model's user click,
 // so the desk sees the flip first and then the click. The desk's own programmatic presses
 // call the model's click() and never pass through Qt, so they work whatever this widget's
-// enabled or visible state.
+// enabled or visible state. Assistive tools' press and toggle are a click, as the mouse's.
 class ContactorButton final : public QAbstractButton {
     Q_OBJECT
 

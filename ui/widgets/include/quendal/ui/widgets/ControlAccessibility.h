@@ -1,17 +1,16 @@
 #pragma once
 
-#include "quendal/controls/RotaryControlClass.h"
-
-#include <QVariant>
+class QAbstractButton;
 
 namespace quendal::ui {
 
-// Registers the accessible interfaces of the lever (a slider) and the wheel (a dial) with
-// Qt, once per process; every such widget calls it, so no caller has to remember.
+// Registers the accessible interfaces of the desk's controls with Qt, once per process; the
+// widgets that need them call it, so no caller has to remember.
 void installControlAccessibility();
 
-// The wheel's knob angle as assistive tools read it: degrees counter-clockwise from
-// pointing right, brought into 0 to 360 (the wheel itself keeps counting past a turn).
-QVariant wheelAccessibleValue(const controls::RotaryControlClass& wheel);
+// For a button whose handlers listen to its click: assistive tools' press and toggle click
+// it, so they run exactly what the mouse runs. Call it right after making the button; an
+// interface Qt had already made for it is dropped.
+void routeAccessibleActionsThroughClick(QAbstractButton& button);
 
 } // namespace quendal::ui

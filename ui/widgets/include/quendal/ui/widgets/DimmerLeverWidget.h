@@ -1,16 +1,14 @@
 #pragma once
 
 #include "quendal/controls/cDimmer.h"
-#include "quendal/ui/widgets/WheelStepAccumulator.h"
-
-#include <QWidget>
+#include "quendal/ui/widgets/DragControlWidget.h"
 
 namespace quendal::ui {
 
 // A dimmer lever on screen: paints the track, scale and handle from the model and forwards
 // the mouse to it. When the handle moves, only the strip it left and the strip it reached
 // are repainted.
-class DimmerLeverWidget final : public QWidget {
+class DimmerLeverWidget final : public DragControlWidget {
     Q_OBJECT
 
 public:
@@ -24,19 +22,24 @@ public:
     // The handle's pixels with its border, for a handle centred at this y.
     static QRect handleRect(const controls::DimmerDrawing& drawing, std::int64_t centreY);
 
+    // The level, 0 to 255.
+    QVariant accessibleValue() const override;
+    // A level set by an assistive tool, taken as one whole gesture of the user's: the lever
+    // moves as a program would move it, then ends as a drag ends at the release, so the
+    // reading is reported when its band changed.
+    void setLevelAsGesture(std::int64_t level);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    void pressAt(QPoint at) override;
+    void dragTo(QPoint at) override;
+    void releaseAt(QPoint at) override;
+    void wheelTowardUser(int steps) override;
 
 private:
     void modelRepaintRequested();
 
     controls::cDimmer& dimmer_;
-    WheelStepAccumulator steps_{kAngleDeltaPerStep};
-    bool dragging_ = false;
 };
 
 } // namespace quendal::ui
