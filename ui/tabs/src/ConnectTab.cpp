@@ -4,6 +4,7 @@
 #include "quendal/output/panel/ConnectionPanel.h"
 #include "quendal/output/panel/PanelTexts.h"
 #include "quendal/ui/tabs/TabControls.h"
+#include "quendal/ui/widgets/ControlAccessibility.h"
 #include "quendal/ui/widgets/FilledRectangle.h"
 #include "quendal/ui/widgets/RefreshingComboBox.h"
 
@@ -41,6 +42,8 @@ QGroupBox* placeGroupBox(WindowPixelLayout& layout, const ControlLayout& entry)
 QPushButton* placeConnectButton(WindowPixelLayout& layout, const ControlLayout& entry, const QString& name)
 {
     auto* button = new QPushButton(latin1(text::kOpeningCaption));
+    // The panel listens to the click; a tool's toggle must not check the button by itself.
+    routeAccessibleActionsThroughClick(*button);
     button->setCheckable(true);
     button->setAccessibleName(name);
     placeControl(layout, *button, entry);
