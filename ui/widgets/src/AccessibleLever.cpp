@@ -5,11 +5,16 @@
 
 namespace quendal::ui {
 
+namespace {
+
+constexpr int kMaxLevel = static_cast<int>(controls::cDimmer::kMaxLevel);
+
+} // namespace
+
 AccessibleLever::AccessibleLever(DimmerLeverWidget* lever)
     : AccessibleDragControl(lever, QAccessible::Slider,
                             // A notch toward the user raises the lever.
-                            Range{QVariant::fromValue(0), QVariant::fromValue(static_cast<int>(controls::cDimmer::kMaxLevel)),
-                                  QVariant::fromValue(1), 1})
+                            Range{QVariant::fromValue(0), QVariant::fromValue(kMaxLevel), QVariant::fromValue(1), 1})
 {
 }
 

@@ -1,5 +1,4 @@
 #include "DragControlOnScreen.h"
-#include "WidgetTestSupport.h"
 #include "quendal/testing/NamedCases.h"
 #include "quendal/ui/widgets/ContactorButton.h"
 #include "quendal/ui/widgets/ControlAccessibility.h"
@@ -15,8 +14,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -221,21 +218,21 @@ TEST_P(AccessibleButtonAction, IsAClick)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, AccessibleButtonAction,
-    ::testing::Values(ButtonCase{"ContactorToggle", "contactor", false, QAccessibleActionInterface::toggleAction(), true},
-                      ButtonCase{"ContactorPress", "contactor", false, QAccessibleActionInterface::pressAction(), true},
-                      ButtonCase{"ContactorToggleWhileDown", "contactor", true,
-                                 QAccessibleActionInterface::toggleAction(), false},
-                      ButtonCase{"PushButtonToggle", "push", false, QAccessibleActionInterface::toggleAction(), true},
-                      ButtonCase{"PushButtonPress", "push", true, QAccessibleActionInterface::pressAction(), false},
-                      ButtonCase{"CheckBoxToggle", "check", false, QAccessibleActionInterface::toggleAction(), true},
-                      ButtonCase{"CheckBoxPress", "check", true, QAccessibleActionInterface::pressAction(), false},
-                      ButtonCase{"RadioToggle", "radio", false, QAccessibleActionInterface::toggleAction(), true},
-                      // A click on the selected radio button keeps it selected.
-                      ButtonCase{"RadioToggleWhileSelected", "radio", true, QAccessibleActionInterface::toggleAction(),
-                                 true}),
-    quendal::testing::caseName);
+const QString kToggle = QAccessibleActionInterface::toggleAction();
+const QString kPress = QAccessibleActionInterface::pressAction();
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AccessibleButtonAction,
+                         ::testing::Values(ButtonCase{"ContactorToggle", "contactor", false, kToggle, true},
+                                           ButtonCase{"ContactorPress", "contactor", false, kPress, true},
+                                           ButtonCase{"ContactorToggleWhileDown", "contactor", true, kToggle, false},
+                                           ButtonCase{"PushButtonToggle", "push", false, kToggle, true},
+                                           ButtonCase{"PushButtonPress", "push", true, kPress, false},
+                                           ButtonCase{"CheckBoxToggle", "check", false, kToggle, true},
+                                           ButtonCase{"CheckBoxPress", "check", true, kPress, false},
+                                           ButtonCase{"RadioToggle", "radio", false, kToggle, true},
+                                           // A click on the selected radio button keeps it selected.
+                                           ButtonCase{"RadioToggleWhileSelected", "radio", true, kToggle, true}),
+                         quendal::testing::caseName);
 
 TEST(AccessibleButton, ReadsAsQtsButtonsRead)
 {
