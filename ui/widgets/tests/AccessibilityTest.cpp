@@ -2,6 +2,7 @@
 #include "quendal/testing/NamedCases.h"
 #include "quendal/ui/widgets/ContactorButton.h"
 #include "quendal/ui/widgets/ControlAccessibility.h"
+#include "quendal/ui/widgets/DisclosureTriangle.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -157,8 +158,8 @@ QIcon solidPicture(QColor colour)
     return QIcon(pixmap);
 }
 
-// A button of one kind, routed, with its clicks counted; a contactor also counts the
-// model's clicked events with the state each saw.
+// A button of one kind, routed (ours route themselves), with its clicks counted; a
+// contactor also counts the model's clicked events with the state each saw.
 struct ButtonOnScreen {
     explicit ButtonOnScreen(const std::string& kind, bool checked)
     {
@@ -166,6 +167,9 @@ struct ButtonOnScreen {
             model.setDown(checked);
             model.clicked = [this] { modelClicksSawDown.push_back(model.isDown()); };
             button = std::make_unique<ContactorButton>(model, solidPicture(Qt::yellow));
+        } else if (kind == "triangle") {
+            button = std::make_unique<DisclosureTriangle>();
+            button->setChecked(checked);
         } else {
             if (kind == "push") {
                 button = std::make_unique<QPushButton>("&Connect");
@@ -229,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AccessibleButtonAction,
                                            ButtonCase{"PushButtonPress", "push", true, kPress, false},
                                            ButtonCase{"CheckBoxToggle", "check", false, kToggle, true},
                                            ButtonCase{"CheckBoxPress", "check", true, kPress, false},
+                                           ButtonCase{"DisclosureTrianglePress", "triangle", false, kPress, true},
+                                           ButtonCase{"DisclosureTriangleToggle", "triangle", true, kToggle, false},
                                            ButtonCase{"RadioToggle", "radio", false, kToggle, true},
                                            // A click on the selected radio button keeps it selected.
                                            ButtonCase{"RadioToggleWhileSelected", "radio", true, kToggle, true}),
