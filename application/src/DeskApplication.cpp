@@ -36,66 +36,55 @@ ui::TextFiller richText(const QByteArray& (*resource)())
 
 DeskApplication::DeskApplication(DeskApplicationSetup setup)
 {
-    pSockets = std::make_unique<OutputSockets>(pTimers, setup.network);
-    pApp = std::make_unique<app::App>(setup.messages, setup.logFileChooser);
-    pApp->Event_Open(std::move(setup.preferencesFolder));
-    pToolTips = std::make_unique<app::ToolTipPresenter>(*pApp);
-    pDeskPreferences = std::make_unique<app::DeskPreferencesAdapter>(*pApp);
+    sockets_ = std::make_unique<OutputSockets>(timers_, setup.network);
+    app_ = std::make_unique<app::App>(setup.messages, setup.logFileChooser);
+    app_->Event_Open(std::move(setup.preferencesFolder));
+    toolTips_ = std::make_unique<app::ToolTipPresenter>(*app_);
+    deskPreferences_ = std::make_unique<app::DeskPreferencesAdapter>(*app_);
 
-    pLogTab = std::make_unique<ui::LogTab>();
-    pLog = std::make_unique<app::EventLogController>(*pApp, pLogTab->controls(), *pToolTips);
-    pDesk = std::make_unique<desk::Desk>(
-        pTimers, desk::DeskPorts{pSockets->deskOutput(), pApp->level, *pLog, *pDeskPreferences, *pToolTips});
-    pKeys = std::make_unique<app::KeyRouter>(
-        [desk = pDesk.get()](std::string_view key, bool shiftHeld) { return desk->handleKeyDown(key, shiftHeld); });
-    pWindows = std::make_unique<ui::SeparateWindows>(ui::WindowServices{*pApp, *pLog, *pKeys, *pToolTips},
+    logTab_ = std::make_unique<ui::LogTab>();
+    log_ = std::make_unique<app::EventLogController>(*app_, logTab_->controls(), *toolTips_);
+    desk_ = std::make_unique<desk::Desk>(
+        timers_, desk::DeskPorts{sockets_->deskOutput(), app_->level, *log_, *deskPreferences_, *toolTips_});
+    keys_ = std::make_unique<app::KeyRouter>(
+        [desk = desk_.get()](std::string_view key, bool shiftHeld) { return desk->handleKeyDown(key, shiftHeld); });
+    windows_ = std::make_unique<ui::SeparateWindows>(ui::WindowServices{*app_, *log_, *keys_, *toolTips_},
                                                      richText(&ui::aboutText), richText(&ui::manualText));
-    pCloseDialog = std::make_unique<ui::CloseDialog>();
+    closeDialog_ = std::make_unique<ui::CloseDialog>();
 
-    pMainWindow = std::make_unique<ui::MainWindow>(ui::MainWindowParts{
-        *pApp, *pDesk, *pLog, *pKeys, *pWindows, *pCloseDialog, pWindowSteps, *pLogTab, std::move(setup.quit)});
+    mainWindow_ = std::make_unique<ui::MainWindow>(ui::MainWindowParts{
+        *app_, *desk_, *log_, *keys_, *windows_, *closeDialog_, windowSteps_, *logTab_, std::move(setup.quit)});
     // The tab panel owns it now.
-    static_cast<void>(pLogTab.release());
+    static_cast<void>(logTab_.release());
 
-    pPanelSettings = std::make_unique<app::PanelPreferencesAdapter>(*pApp);
-    pPanelDialogs = std::make_unique<ui::QtPanelDialogs>(*pMainWindow);
-    pPanelView = std::make_unique<ui::ConnectTabView>(pMainWindow->connectTab(), pMainWindow->preferencesTab());
-    pPanel = std::make_unique<output::panel::ConnectionPanel>(output::panel::ConnectionPanelParts{
-        pSockets->artNet(), pSockets->lanBox(), *pDesk, pApp->level, *pPanelSettings, *pPanelDialogs, *pPanelView,
-        pSockets->interfaces()});
-    pPanelView->forwardTo(*pPanel);
-    pWindowSteps.attach(*pPanel, *pPanelView);
+    panelSettings_ = std::make_unique<app::PanelPreferencesAdapter>(*app_);
+    panelDialogs_ = std::make_unique<ui::QtPanelDialogs>(*mainWindow_);
+    panelView_ = std::make_unique<ui::ConnectTabView>(mainWindow_->connectTab(), mainWindow_->preferencesTab());
+    panel_ = std::make_unique<output::panel::ConnectionPanel>(output::panel::ConnectionPanelParts{
+        sockets_->artNet(), sockets_->lanBox(), *desk_, app_->level, *panelSettings_, *panelDialogs_, *panelView_,
+        sockets_->interfaces()});
+    panelView_->forwardTo(*panel_);
+    windowSteps_.attach(*panel_, *panelView_);
 
-    pMenus = std::make_unique<app::ApplicationMenus>(*pApp, *pLog, *pMainWindow, *pWindows);
-    pWindows->setMenus(*pMenus);
-    pMainWindow->installMenus(*pMenus);
+    menus_ = std::make_unique<app::ApplicationMenus>(*app_, *log_, *mainWindow_, *windows_);
+    windows_->setMenus(*menus_);
+    mainWindow_->installMenus(*menus_);
 }
 
 DeskApplication::~DeskApplication()
 {
-    // The reverse of the construction. The windows that are still open close first and
-    // store their places; the App goes last and writes the preferences file.
-    pMenus.reset();
-    pWindowSteps.detach();
-    pPanel.reset();
-    pPanelView.reset();
-    pPanelDialogs.reset();
-    pPanelSettings.reset();
-    pMainWindow.reset();
-    pCloseDialog.reset();
-    pWindows.reset();
-    pKeys.reset();
-    pDesk.reset();
-    pLog.reset();
-    pDeskPreferences.reset();
-    pToolTips.reset();
-    pApp.reset();
-    pSockets.reset();
+    // The members go in the reverse of their declaration, which is the reverse of the
+    // construction: the menus and windows first (the open ones store their places), the App
+    // with the preferences file after them, the sockets last. One step cannot wait for that:
+    // the connection panel and its view go before the main window, which still holds the
+    // window steps and runs them on a close; the steps let go of the panel now, so that a
+    // close reaching the window during the teardown finds nothing to do, not a freed panel.
+    windowSteps_.detach();
 }
 
 void DeskApplication::open()
 {
-    pMainWindow->open();
+    mainWindow_->open();
 }
 
 } // namespace quendal::application

@@ -3,10 +3,10 @@
 namespace quendal::application {
 
 OutputSockets::OutputSockets(TimerFactory& timers, const DeskNetworkSetup& setup)
-    : pInterfaces(setup.interfaces != nullptr ? *setup.interfaces : pSystemInterfaces),
-      pArtNet(pArtNetEndpoint, timers, pMonotonicClock, pWallClock, setup.artNet),
-      pLanBox(pLanBoxEndpoint, output::kLanBoxDefaultAddress, output::kLanBoxDefaultPort, setup.lanBoxBindAddress),
-      pDeskOutput(pArtNet, pLanBox)
+    : interfaces_(setup.interfaces != nullptr ? *setup.interfaces : systemInterfaces_),
+      artNet_(artNetEndpoint_, timers, monotonicClock_, wallClock_, setup.artNet),
+      lanBox_(lanBoxEndpoint_, output::kLanBoxDefaultAddress, output::kLanBoxDefaultPort, setup.lanBoxBindAddress),
+      deskOutput_(artNet_, lanBox_)
 {
 }
 
