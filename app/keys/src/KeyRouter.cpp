@@ -29,8 +29,8 @@ bool isFirstReceiver(const QWidget& widget)
 
 KeyRouter::KeyRouter(DeskKeyHandler desk, QObject* parent)
     : QObject(parent),
-      pDesk(std::move(desk)),
-      pShiftHeld([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); })
+      desk_(std::move(desk)),
+      shiftHeld_([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); })
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -49,10 +49,10 @@ void KeyRouter::registerReceiver(QWidget& widget, KeyReceiver receiver)
 
 void KeyRouter::registerReceiver(QWidget& widget, KeptKeys kept)
 {
-    if (!pReceivers.contains(&widget)) {
-        connect(&widget, &QObject::destroyed, this, [this](QObject* gone) { pReceivers.remove(gone); });
+    if (!receivers_.contains(&widget)) {
+        connect(&widget, &QObject::destroyed, this, [this](QObject* gone) { receivers_.remove(gone); });
     }
-    pReceivers.insert(&widget, kept);
+    receivers_.insert(&widget, kept);
 }
 
 std::optional<std::string> KeyRouter::deskKey(const QKeyEvent& event)
@@ -87,7 +87,7 @@ std::optional<KeptKeys> KeyRouter::ruleFor(QWidget& focused) const
         if (qobject_cast<QMenuBar*>(widget) != nullptr) {
             return std::nullopt;
         }
-        if (const auto found = pReceivers.constFind(widget); found != pReceivers.constEnd()) {
+        if (const auto found = receivers_.constFind(widget); found != receivers_.constEnd()) {
             return *found;
         }
         if (widget->isWindow()) {
@@ -115,7 +115,7 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
     if (!key || kept->contains(static_cast<unsigned char>(key->front()))) {
         return false;
     }
-    return pDesk(*key, pShiftHeld());
+    return desk_(*key, shiftHeld_());
 }
 
 } // namespace quendal::app

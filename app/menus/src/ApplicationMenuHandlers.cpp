@@ -20,7 +20,7 @@ QString caption(std::string_view text)
 ApplicationMenuHandlers::ApplicationMenuHandlers(App& app, EventLogController& log,
                                                  MainWindowCommands& mainWindow,
                                                  SeparateWindowCommands& windows, QAction& toolTipsItem)
-    : pApp(app), pLog(log), pMainWindow(mainWindow), pWindows(windows), pToolTipsItem(toolTipsItem)
+    : app_(app), log_(log), mainWindow_(mainWindow), windows_(windows), toolTipsItem_(toolTipsItem)
 {
 }
 
@@ -28,113 +28,113 @@ void ApplicationMenuHandlers::enableMenuItems(MenuItemStates& items)
 {
     items.enable(MenuItem::toolTips);
     items.enable(MenuItem::About);
-    items.enable(MenuItem::FileSaveLogAs, pLog.holdsText());
+    items.enable(MenuItem::FileSaveLogAs, log_.holdsText());
     // The log window marks itself modified when an entry reaches it and unmarked when the
     // log is saved or cleared, so "Save Log" offers itself exactly while the log the user
     // is watching there has entries no file holds yet.
-    items.enable(MenuItem::FileSaveLog, pApp.windowIsOpenLog() && pWindows.isLogWindowModified());
+    items.enable(MenuItem::FileSaveLog, app_.windowIsOpenLog() && windows_.isLogWindowModified());
 }
 
 bool ApplicationMenuHandlers::menuItemAction(MenuItem item)
 {
     switch (item) {
     case MenuItem::toolTips:
-        _toolTips_Action();
+        toolTips_Action();
         return true;
     case MenuItem::About:
-        _About_Action();
+        About_Action();
         return true;
     case MenuItem::HelpManual:
-        _HelpManual_Action();
+        HelpManual_Action();
         return true;
     case MenuItem::ViewLog:
-        _viewLog_Action();
+        viewLog_Action();
         return true;
     case MenuItem::ViewStage:
-        _viewStage_Action();
+        viewStage_Action();
         return true;
     case MenuItem::ViewConnect:
-        _viewConnect_Action();
+        viewConnect_Action();
         return true;
     case MenuItem::EditPreferences:
-        _EditPreferences_Action();
+        EditPreferences_Action();
         return true;
     case MenuItem::FileSaveLog:
-        _FileSaveLog_Action();
+        FileSaveLog_Action();
         return true;
     case MenuItem::FileSaveLogAs:
-        _FileSaveLogAs_Action();
+        FileSaveLogAs_Action();
         return true;
     case MenuItem::FileQuit:
-        pMainWindow.quitApplication();
+        mainWindow_.quitApplication();
         return true;
     default:
         return false;
     }
 }
 
-void ApplicationMenuHandlers::_toolTips_Action()
+void ApplicationMenuHandlers::toolTips_Action()
 {
     // The caption is the switch's record; the setting lasts for this run only.
-    if (pToolTipsItem.text() == caption(kShowToolTipsCaption)) {
-        pToolTipsItem.setText(caption(kHideToolTipsCaption));
-        pApp.setShowTT(true);
+    if (toolTipsItem_.text() == caption(kShowToolTipsCaption)) {
+        toolTipsItem_.setText(caption(kHideToolTipsCaption));
+        app_.setShowTT(true);
     } else {
-        pToolTipsItem.setText(caption(kShowToolTipsCaption));
-        pApp.setShowTT(false);
+        toolTipsItem_.setText(caption(kShowToolTipsCaption));
+        app_.setShowTT(false);
     }
 }
 
-void ApplicationMenuHandlers::_About_Action()
+void ApplicationMenuHandlers::About_Action()
 {
-    if (pApp.windowIsOpenAbout()) {
-        pWindows.bringAboutWindowForward();
+    if (app_.windowIsOpenAbout()) {
+        windows_.bringAboutWindowForward();
     } else {
-        pMainWindow.showTab(kAboutTab);
+        mainWindow_.showTab(kAboutTab);
     }
 }
 
-void ApplicationMenuHandlers::_HelpManual_Action()
+void ApplicationMenuHandlers::HelpManual_Action()
 {
-    if (pApp.windowIsOpenManual()) {
-        pWindows.bringManualWindowForward();
+    if (app_.windowIsOpenManual()) {
+        windows_.bringManualWindowForward();
     } else {
-        pMainWindow.showTab(kManualTab);
+        mainWindow_.showTab(kManualTab);
     }
 }
 
-void ApplicationMenuHandlers::_viewLog_Action()
+void ApplicationMenuHandlers::viewLog_Action()
 {
-    if (pApp.windowIsOpenLog()) {
-        pWindows.bringLogWindowForward();
+    if (app_.windowIsOpenLog()) {
+        windows_.bringLogWindowForward();
     } else {
-        pMainWindow.showTab(kLogTab);
+        mainWindow_.showTab(kLogTab);
     }
 }
 
-void ApplicationMenuHandlers::_viewStage_Action()
+void ApplicationMenuHandlers::viewStage_Action()
 {
-    pMainWindow.showTab(kStageTab);
+    mainWindow_.showTab(kStageTab);
 }
 
-void ApplicationMenuHandlers::_viewConnect_Action()
+void ApplicationMenuHandlers::viewConnect_Action()
 {
-    pMainWindow.showTab(kConnectTab);
+    mainWindow_.showTab(kConnectTab);
 }
 
-void ApplicationMenuHandlers::_EditPreferences_Action()
+void ApplicationMenuHandlers::EditPreferences_Action()
 {
-    pMainWindow.showTab(kPreferencesTab);
+    mainWindow_.showTab(kPreferencesTab);
 }
 
-void ApplicationMenuHandlers::_FileSaveLog_Action()
+void ApplicationMenuHandlers::FileSaveLog_Action()
 {
-    pLog.FileSaveLog();
+    log_.FileSaveLog();
 }
 
-void ApplicationMenuHandlers::_FileSaveLogAs_Action()
+void ApplicationMenuHandlers::FileSaveLogAs_Action()
 {
-    pLog.FileSaveLogAs();
+    log_.FileSaveLogAs();
 }
 
 } // namespace quendal::app

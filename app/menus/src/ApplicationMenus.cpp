@@ -60,13 +60,13 @@ ApplicationMenus::ApplicationMenus(App& app, EventLogController& log, MainWindow
             item->setEnabled(line.autoEnabled);
             const MenuItem which = *line.item;
             connect(item, &QAction::triggered, this, [this, which] { dispatch(which); });
-            pActions[static_cast<std::size_t>(which)] = item;
+            actions_[static_cast<std::size_t>(which)] = item;
         }
     }
-    pApplication = std::make_unique<ApplicationMenuHandlers>(app, log, mainWindow, windows,
+    application_ = std::make_unique<ApplicationMenuHandlers>(app, log, mainWindow, windows,
                                                              action(MenuItem::toolTips));
-    pMainLog = std::make_unique<MainLogMenuHandler>(log);
-    registerControl(log.mainArea(), *pMainLog);
+    mainLog_ = std::make_unique<MainLogMenuHandler>(log);
+    registerControl(log.mainArea(), *mainLog_);
     watchTextArea(log.mainArea());
 
     connect(qApp, &QApplication::focusChanged, this, &ApplicationMenus::refresh);
@@ -99,8 +99,8 @@ QMenuBar* ApplicationMenus::createMenuBar(QWidget* parent)
 
 void ApplicationMenus::registerMainWindow(QWidget& mainWindow)
 {
-    pMainWindow = std::make_unique<MainWindowMenuHandler>(mainWindow);
-    registerWindow(mainWindow, *pMainWindow);
+    mainWindow_ = std::make_unique<MainWindowMenuHandler>(mainWindow);
+    registerWindow(mainWindow, *mainWindow_);
 }
 
 void ApplicationMenus::track(QWidget& widget)
@@ -110,28 +110,28 @@ void ApplicationMenus::track(QWidget& widget)
 
 void ApplicationMenus::forget(QObject* gone)
 {
-    pWindows.remove(gone);
-    pControls.remove(gone);
+    windows_.remove(gone);
+    controls_.remove(gone);
 }
 
 void ApplicationMenus::registerWindow(QWidget& window, MenuHandler& handler)
 {
-    pWindows.insert(&window, &handler);
+    windows_.insert(&window, &handler);
     track(window);
     refresh();
 }
 
 void ApplicationMenus::registerControl(QWidget& control, MenuHandler& handler)
 {
-    pControls.insert(&control, &handler);
+    controls_.insert(&control, &handler);
     track(control);
     refresh();
 }
 
 void ApplicationMenus::unregister(QWidget& windowOrControl)
 {
-    pWindows.remove(&windowOrControl);
-    pControls.remove(&windowOrControl);
+    windows_.remove(&windowOrControl);
+    controls_.remove(&windowOrControl);
     refresh();
 }
 
@@ -143,13 +143,13 @@ void ApplicationMenus::watchTextArea(QTextEdit& area)
 
 QAction& ApplicationMenus::action(MenuItem item) const
 {
-    return *pActions[static_cast<std::size_t>(item)];
+    return *actions_[static_cast<std::size_t>(item)];
 }
 
 MenuHandler* ApplicationMenus::focusedControlHandler() const
 {
     for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
-        if (const auto found = pControls.constFind(widget); found != pControls.constEnd()) {
+        if (const auto found = controls_.constFind(widget); found != controls_.constEnd()) {
             return *found;
         }
         if (widget->isWindow()) {
@@ -161,7 +161,7 @@ MenuHandler* ApplicationMenus::focusedControlHandler() const
 
 MenuHandler* ApplicationMenus::frontWindowHandler() const
 {
-    return pWindows.value(QApplication::activeWindow(), nullptr);
+    return windows_.value(QApplication::activeWindow(), nullptr);
 }
 
 void ApplicationMenus::refresh()
@@ -177,9 +177,9 @@ void ApplicationMenus::refresh()
     if (MenuHandler* window = frontWindowHandler()) {
         window->enableMenuItems(states);
     }
-    pApplication->enableMenuItems(states);
+    application_->enableMenuItems(states);
     for (std::size_t i = 0; i < kMenuItemCount; ++i) {
-        pActions[i]->setEnabled(states.isEnabled(static_cast<MenuItem>(i)));
+        actions_[i]->setEnabled(states.isEnabled(static_cast<MenuItem>(i)));
     }
 }
 
@@ -191,7 +191,7 @@ void ApplicationMenus::dispatch(MenuItem item)
     if (MenuHandler* window = frontWindowHandler(); window != nullptr && window->menuItemAction(item)) {
         return;
     }
-    pApplication->menuItemAction(item);
+    application_->menuItemAction(item);
 }
 
 } // namespace quendal::app

@@ -7,18 +7,18 @@ namespace quendal::app {
 
 void MainLogMenuHandler::enableMenuItems(MenuItemStates& items)
 {
-    items.enable(MenuItem::EditClear, pLog.holdsText());
-    items.enable(MenuItem::EditCopy, pLog.mainArea().hasSelection());
+    items.enable(MenuItem::EditClear, log_.holdsText());
+    items.enable(MenuItem::EditCopy, log_.mainArea().hasSelection());
 }
 
 bool MainLogMenuHandler::menuItemAction(MenuItem item)
 {
     switch (item) {
     case MenuItem::EditCopy:
-        pLog.EditCopy();
+        log_.EditCopy();
         return true;
     case MenuItem::EditClear:
-        pLog.EditClear();
+        log_.EditClear();
         return true;
     default:
         return false;

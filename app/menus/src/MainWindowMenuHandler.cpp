@@ -12,8 +12,8 @@ bool MainWindowMenuHandler::menuItemAction(MenuItem item)
 {
     switch (item) {
     case MenuItem::WindowsMinimize:
-        if (pWindow != nullptr) {
-            pWindow->showMinimized();
+        if (window_ != nullptr) {
+            window_->showMinimized();
         }
         return true;
     case MenuItem::WindowsZoom:

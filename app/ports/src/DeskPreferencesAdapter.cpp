@@ -8,17 +8,17 @@ namespace quendal::app {
 // the open handler has created it.
 bool DeskPreferencesAdapter::hasKey(const std::string& key) const
 {
-    return pApp.preferences().hasKey(key);
+    return app_.preferences().hasKey(key);
 }
 
 std::int64_t DeskPreferencesAdapter::integerValue(const std::string& key) const
 {
-    return pApp.preferences().integerValue(key);
+    return app_.preferences().integerValue(key);
 }
 
 void DeskPreferencesAdapter::setIntegerValue(const std::string& key, std::int64_t value)
 {
-    pApp.preferences().integerValue(key, value);
+    app_.preferences().integerValue(key, value);
 }
 
 } // namespace quendal::app

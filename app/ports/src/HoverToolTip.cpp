@@ -10,16 +10,16 @@
 namespace quendal::app {
 
 HoverToolTip::HoverToolTip(QWidget& widget, QString text, desk::ToolTipDisplay& toolTips)
-    : QObject(&widget), pText(std::move(text)), pToolTips(toolTips)
+    : QObject(&widget), text_(std::move(text)), toolTips_(toolTips)
 {
     widget.installEventFilter(this);
 }
 
 bool HoverToolTip::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter && pToolTips.showTT()) {
+    if (event->type() == QEvent::Enter && toolTips_.showTT()) {
         const QPoint pointer = static_cast<QEnterEvent*>(event)->globalPosition().toPoint();
-        pToolTips.showToolTip(pText.toStdString(), pointer.x() + kOffset, pointer.y() + kOffset);
+        toolTips_.showToolTip(text_.toStdString(), pointer.x() + kOffset, pointer.y() + kOffset);
     }
     return QObject::eventFilter(watched, event);
 }

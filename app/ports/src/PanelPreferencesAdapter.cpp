@@ -8,32 +8,32 @@ namespace quendal::app {
 // handler made.
 bool PanelPreferencesAdapter::hasKey(const std::string& key) const
 {
-    return pApp.preferences().hasKey(key);
+    return app_.preferences().hasKey(key);
 }
 
 std::int64_t PanelPreferencesAdapter::integerValue(const std::string& key) const
 {
-    return pApp.preferences().integerValue(key);
+    return app_.preferences().integerValue(key);
 }
 
 std::string PanelPreferencesAdapter::stringValue(const std::string& key) const
 {
-    return pApp.preferences().stringValue(key);
+    return app_.preferences().stringValue(key);
 }
 
 bool PanelPreferencesAdapter::booleanValue(const std::string& key) const
 {
-    return pApp.preferences().booleanValue(key);
+    return app_.preferences().booleanValue(key);
 }
 
 void PanelPreferencesAdapter::setIntegerValue(const std::string& key, std::int64_t value)
 {
-    pApp.preferences().integerValue(key, value);
+    app_.preferences().integerValue(key, value);
 }
 
 void PanelPreferencesAdapter::setStringValue(const std::string& key, const std::string& value)
 {
-    pApp.preferences().stringValue(key, value);
+    app_.preferences().stringValue(key, value);
 }
 
 } // namespace quendal::app

@@ -35,12 +35,12 @@ QPoint placeOnScreen(const QPoint& at, const QSize& tipSize)
 
 bool ToolTipPresenter::showTT() const
 {
-    return pApp.showTT();
+    return app_.showTT();
 }
 
 void ToolTipPresenter::showToolTip(const std::string& text, std::int64_t screenX, std::int64_t screenY)
 {
-    if (!pApp.showTT() || text.empty()) {
+    if (!app_.showTT() || text.empty()) {
         return;
     }
     const QPoint at(static_cast<int>(screenX), static_cast<int>(screenY));

@@ -17,10 +17,10 @@ constexpr int kQuestionFontPixels = 12;
 
 CloseDialog::CloseDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      pQuestion(new QLabel(QString::fromLatin1(kQuestion), this)),
-      pCancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      pDontSave(new QPushButton(QStringLiteral("Don't Save"), this)),
-      pSave(new QPushButton(QStringLiteral("Save"), this))
+      question_(new QLabel(QString::fromLatin1(kQuestion), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
+      dontSave_(new QPushButton(QStringLiteral("Don't Save"), this)),
+      save_(new QPushButton(QStringLiteral("Save"), this))
 {
     setModal(true);
     setWindowTitle(QString());
@@ -31,35 +31,35 @@ CloseDialog::CloseDialog(QWidget* parent)
     caution->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     caution->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(kIconSize, kIconSize));
 
-    pQuestion->setGeometry(62, 13, 335, 19);
-    pQuestion->setFont(systemFont(kQuestionFontPixels));
-    pCancel->setGeometry(62, 56, 80, 20);
-    pDontSave->setGeometry(159, 56, 80, 20);
-    pSave->setGeometry(258, 56, 80, 20);
+    question_->setGeometry(62, 13, 335, 19);
+    question_->setFont(systemFont(kQuestionFontPixels));
+    cancel_->setGeometry(62, 56, 80, 20);
+    dontSave_->setGeometry(159, 56, 80, 20);
+    save_->setGeometry(258, 56, 80, 20);
 
     // Enter is "Save" wherever the focus is; a dialog's buttons would otherwise each take
     // Enter while they have the focus.
-    pCancel->setAutoDefault(false);
-    pDontSave->setAutoDefault(false);
-    pSave->setAutoDefault(true);
-    pSave->setDefault(true);
-    pSave->setFocus();
+    cancel_->setAutoDefault(false);
+    dontSave_->setAutoDefault(false);
+    save_->setAutoDefault(true);
+    save_->setDefault(true);
+    save_->setFocus();
 
-    connect(pCancel, &QPushButton::clicked, this, [this] { choose(app::CloseAnswer::cancel); });
-    connect(pDontSave, &QPushButton::clicked, this, [this] { choose(app::CloseAnswer::dontSave); });
-    connect(pSave, &QPushButton::clicked, this, [this] { choose(app::CloseAnswer::save); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { choose(app::CloseAnswer::cancel); });
+    connect(dontSave_, &QPushButton::clicked, this, [this] { choose(app::CloseAnswer::dontSave); });
+    connect(save_, &QPushButton::clicked, this, [this] { choose(app::CloseAnswer::save); });
 }
 
 app::CloseAnswer CloseDialog::askToSaveLog()
 {
-    pSave->setFocus();
+    save_->setFocus();
     exec();
-    return pAnswer;
+    return answer_;
 }
 
 void CloseDialog::choose(app::CloseAnswer answer)
 {
-    pAnswer = answer;
+    answer_ = answer;
     done(static_cast<int>(answer));
 }
 

@@ -39,35 +39,35 @@ constexpr QRect kTriangleBounds{487, 611, 18, 18};
 MainWindow::MainWindow(const MainWindowParts& parts)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowMinimizeButtonHint),
-      pParts(parts), pContent(new QWidget)
+      parts_(parts), content_(new QWidget)
 {
     setWindowTitle(QString::fromLatin1(kTitle));
     setAccessibleName(windowTitle());
     // Window pixels count from the content area's top-left, under the menu bar.
-    WindowPixelLayout::markWindowOrigin(pContent);
+    WindowPixelLayout::markWindowOrigin(content_);
     // The content takes the focus at opening, so no control shows a focus frame or takes
     // Space before the user chooses one; keys play the desk wherever the focus is.
-    pContent->setFocusPolicy(Qt::ClickFocus);
-    setCentralWidget(pContent);
-    auto* placement = new WindowPixelLayout(pContent);
+    content_->setFocusPolicy(Qt::ClickFocus);
+    setCentralWidget(content_);
+    auto* placement = new WindowPixelLayout(content_);
 
-    pDeskView = new DeskView(parts.desk, ContactorPictures{onPicture(), dim1Picture(), offPicture()});
-    placement->place(pDeskView, kDeskBounds);
+    deskView_ = new DeskView(parts.desk, ContactorPictures{onPicture(), dim1Picture(), offPicture()});
+    placement->place(deskView_, kDeskBounds);
 
     buildTabPanel();
-    placement->place(pTabs, tabs::kTabPanelBounds);
+    placement->place(tabs_, tabs::kTabPanelBounds);
 
     // Over the desk's bottom strip.
-    pTriangle = new DisclosureTriangle;
-    pTriangle->setObjectName(QStringLiteral("WindowDisclosureTriangle"));
-    pTriangle->setAccessibleName(QStringLiteral("Hide the tab panel"));
-    placement->place(pTriangle, kTriangleBounds);
-    pTriangle->raise();
-    connect(pTriangle, &DisclosureTriangle::toggled, this, &MainWindow::WindowDisclosureTriangle_Action);
+    triangle_ = new DisclosureTriangle;
+    triangle_->setObjectName(QStringLiteral("WindowDisclosureTriangle"));
+    triangle_->setAccessibleName(QStringLiteral("Hide the tab panel"));
+    placement->place(triangle_, kTriangleBounds);
+    triangle_->raise();
+    connect(triangle_, &DisclosureTriangle::toggled, this, &MainWindow::WindowDisclosureTriangle_Action);
 
     connectOpenButtons();
     parts.keys.registerReceiver(*this, app::KeyReceiver::window);
-    parts.keys.registerReceiver(pLog->TextAreaLog(), app::KeyReceiver::logArea);
+    parts.keys.registerReceiver(log_->TextAreaLog(), app::KeyReceiver::logArea);
 
     // The window's size follows the content's, which only the triangle changes.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -78,35 +78,35 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildTabPanel()
 {
-    pTabs = new QTabWidget;
-    pTabs->setObjectName(QStringLiteral("windowTabPanel"));
-    pTabs->setAccessibleName(QStringLiteral("Views"));
-    pTabs->setFont(systemFont());
-    pTabs->setFocusPolicy(Qt::TabFocus);
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("windowTabPanel"));
+    tabs_->setAccessibleName(QStringLiteral("Views"));
+    tabs_->setFont(systemFont());
+    tabs_->setFocusPolicy(Qt::TabFocus);
 
-    pAbout = new AboutTab(pParts.keys);
-    pStage = new StageView(pParts.app.level);
-    pLog = &pParts.logTab;
-    pManual = new ManualTab(pParts.keys);
-    pConnect = new ConnectTab(pParts.keys);
-    pPreferences = new PreferencesTab(pParts.desk);
-    const std::array<QWidget*, tabs::kTabTitles.size()> pages{pAbout, pStage, pLog, pManual, pConnect, pPreferences};
+    about_ = new AboutTab(parts_.keys);
+    stage_ = new StageView(parts_.app.level);
+    log_ = &parts_.logTab;
+    manual_ = new ManualTab(parts_.keys);
+    connect_ = new ConnectTab(parts_.keys);
+    preferences_ = new PreferencesTab(parts_.desk);
+    const std::array<QWidget*, tabs::kTabTitles.size()> pages{about_, stage_, log_, manual_, connect_, preferences_};
     for (std::size_t tab = 0; tab < pages.size(); ++tab) {
         pages[tab]->setAccessibleName(QString::fromLatin1(tabs::kTabTitles[tab]));
-        pTabs->addTab(pages[tab], QString::fromLatin1(tabs::kTabTitles[tab]));
+        tabs_->addTab(pages[tab], QString::fromLatin1(tabs::kTabTitles[tab]));
     }
-    pTabs->setCurrentIndex(app::kAboutTab);
-    connect(pTabs, &QTabWidget::currentChanged, this, &MainWindow::windowTabPanel_Change);
+    tabs_->setCurrentIndex(app::kAboutTab);
+    connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::windowTabPanel_Change);
 }
 
 void MainWindow::connectOpenButtons()
 {
-    SeparateWindows& windows = pParts.windows;
-    connect(&pAbout->BevelButtonOpenAboutInNewWindow(), &QPushButton::clicked, this,
+    SeparateWindows& windows = parts_.windows;
+    connect(&about_->BevelButtonOpenAboutInNewWindow(), &QPushButton::clicked, this,
             [&windows] { windows.showAboutWindow(); });
-    connect(&pManual->BevelButtonOpenManualInNewWindow(), &QPushButton::clicked, this,
+    connect(&manual_->BevelButtonOpenManualInNewWindow(), &QPushButton::clicked, this,
             [&windows] { windows.showManualWindow(); });
-    connect(&pLog->BevelButtonOpenLogInNewWindow(), &QPushButton::clicked, this,
+    connect(&log_->BevelButtonOpenLogInNewWindow(), &QPushButton::clicked, this,
             [&windows] { windows.showLogWindow(); });
 }
 
@@ -118,10 +118,10 @@ void MainWindow::installMenus(app::ApplicationMenus& menus)
 
 void MainWindow::open()
 {
-    placeWindow(*this, pParts.app.preferences(), kMainWindowKeys, DefaultCorner::topLeft);
-    pParts.outputs.windowOpening();
+    placeWindow(*this, parts_.app.preferences(), kMainWindowKeys, DefaultCorner::topLeft);
+    parts_.outputs.windowOpening();
     show();
-    pContent->setFocus();
+    content_->setFocus();
 }
 
 void MainWindow::setContentWidth(int width)
@@ -129,34 +129,34 @@ void MainWindow::setContentWidth(int width)
     // The desk stays where it is; a narrower content area leaves the panel outside. The
     // window takes its new size at once, not at the next layout pass, so that a tab shown
     // right after widening is already in view.
-    pContent->setFixedSize(width, kContentHeight);
+    content_->setFixedSize(width, kContentHeight);
     layout()->invalidate();
     layout()->activate();
 }
 
 void MainWindow::WindowDisclosureTriangle_Action()
 {
-    const bool folded = pTriangle->isChecked();
-    pTriangle->setAccessibleName(folded ? QStringLiteral("Show the tab panel") : QStringLiteral("Hide the tab panel"));
+    const bool folded = triangle_->isChecked();
+    triangle_->setAccessibleName(folded ? QStringLiteral("Show the tab panel") : QStringLiteral("Hide the tab panel"));
     setContentWidth(folded ? kFoldedWidth : kWidth);
 }
 
 void MainWindow::windowTabPanel_Change(int tab)
 {
     if (tab == app::kLogTab) {
-        pLog->TextAreaLog().setFocus(Qt::OtherFocusReason);
+        log_->TextAreaLog().setFocus(Qt::OtherFocusReason);
     }
 }
 
 void MainWindow::showTab(int tab)
 {
-    pTriangle->setChecked(false);
-    pTabs->setCurrentIndex(tab);
+    triangle_->setChecked(false);
+    tabs_->setCurrentIndex(tab);
 }
 
 void MainWindow::quitApplication()
 {
-    if (pClosing || pClosed) {
+    if (closing_ || closed_) {
         return;
     }
     close();
@@ -166,11 +166,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Quit, a signal and the window manager's close all arrive here, so none of them can
     // skip the save prompt or the close steps.
-    if (pClosed) {
+    if (closed_) {
         event->accept();
         return;
     }
-    if (pClosing || !allowClose()) {
+    if (closing_ || !allowClose()) {
         event->ignore();
         return;
     }
@@ -180,22 +180,22 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::allowClose()
 {
-    pClosing = true;
-    const bool allowed = pParts.log.allowClose(pParts.closePrompt);
-    pClosing = false;
+    closing_ = true;
+    const bool allowed = parts_.log.allowClose(parts_.closePrompt);
+    closing_ = false;
     return allowed;
 }
 
 void MainWindow::runCloseSteps()
 {
-    pClosed = true;
+    closed_ = true;
     // The outputs' step comes first: nothing may still be lit once the desk has gone.
-    pParts.outputs.windowClosing();
-    storePosition(*this, pParts.app.preferences(), kMainWindowKeys);
+    parts_.outputs.windowClosing();
+    storePosition(*this, parts_.app.preferences(), kMainWindowKeys);
     // Each stores its own place as it closes.
-    pParts.windows.closeAll();
-    if (pParts.quit) {
-        pParts.quit();
+    parts_.windows.closeAll();
+    if (parts_.quit) {
+        parts_.quit();
     }
 }
 

@@ -31,41 +31,41 @@ void closeAndDelete(QWidget* window)
 
 SeparateWindows::SeparateWindows(const WindowServices& services, TextFiller aboutText, TextFiller manualText,
                                  QObject* parent)
-    : QObject(parent), pServices(services), pAboutText(std::move(aboutText)), pManualText(std::move(manualText))
+    : QObject(parent), services_(services), aboutText_(std::move(aboutText)), manualText_(std::move(manualText))
 {
 }
 
 SeparateWindows::~SeparateWindows()
 {
-    closeAndDelete(pLog);
-    closeAndDelete(pAbout);
-    closeAndDelete(pManual);
+    closeAndDelete(log_);
+    closeAndDelete(about_);
+    closeAndDelete(manual_);
 }
 
 LogWindow& SeparateWindows::showLogWindow()
 {
-    if (pLog == nullptr || !pServices.app.windowIsOpenLog()) {
-        pLog = new LogWindow(pServices);
+    if (log_ == nullptr || !services_.app.windowIsOpenLog()) {
+        log_ = new LogWindow(services_);
     }
-    bringForward(*pLog);
-    return *pLog;
+    bringForward(*log_);
+    return *log_;
 }
 
 TextWindow& SeparateWindows::showAboutWindow()
 {
-    return showTextWindow(pAbout, kAboutWindow, pAboutText);
+    return showTextWindow(about_, kAboutWindow, aboutText_);
 }
 
 TextWindow& SeparateWindows::showManualWindow()
 {
-    return showTextWindow(pManual, kManualWindow, pManualText);
+    return showTextWindow(manual_, kManualWindow, manualText_);
 }
 
 TextWindow& SeparateWindows::showTextWindow(QPointer<TextWindow>& window, const TextWindowKind& kind,
                                             const TextFiller& fill)
 {
-    if (window == nullptr || !(pServices.app.*kind.isOpen)()) {
-        window = new TextWindow(kind, pServices, fill);
+    if (window == nullptr || !(services_.app.*kind.isOpen)()) {
+        window = new TextWindow(kind, services_, fill);
     }
     bringForward(*window);
     return *window;
@@ -73,8 +73,8 @@ TextWindow& SeparateWindows::showTextWindow(QPointer<TextWindow>& window, const 
 
 void SeparateWindows::closeAll()
 {
-    for (QWidget* window : {static_cast<QWidget*>(pLog), static_cast<QWidget*>(pAbout),
-                            static_cast<QWidget*>(pManual)}) {
+    for (QWidget* window : {static_cast<QWidget*>(log_), static_cast<QWidget*>(about_),
+                            static_cast<QWidget*>(manual_)}) {
         if (window != nullptr) {
             window->close();
         }
@@ -83,7 +83,7 @@ void SeparateWindows::closeAll()
 
 bool SeparateWindows::isLogWindowModified() const
 {
-    return pLog != nullptr && pServices.app.windowIsOpenLog() && pLog->isWindowModified();
+    return log_ != nullptr && services_.app.windowIsOpenLog() && log_->isWindowModified();
 }
 
 } // namespace quendal::ui

@@ -8,44 +8,44 @@
 namespace quendal::ui {
 
 SideWindow::SideWindow(app::ApplicationMenus* menus)
-    : pMenus(menus)
+    : menus_(menus)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
 app::ApplicationMenus* SideWindow::menus() const
 {
-    return pMenus;
+    return menus_;
 }
 
 int SideWindow::installMenuBar()
 {
-    if (pMenus == nullptr) {
+    if (menus_ == nullptr) {
         return 0;
     }
-    setMenuBar(pMenus->createMenuBar(this));
+    setMenuBar(menus_->createMenuBar(this));
     return menuBar()->sizeHint().height();
 }
 
 void SideWindow::joinMenus()
 {
-    if (pMenus != nullptr) {
-        pMenus->registerWindow(*this, *this);
+    if (menus_ != nullptr) {
+        menus_->registerWindow(*this, *this);
     }
 }
 
 void SideWindow::leaveMenus()
 {
-    if (pMenus != nullptr) {
-        pMenus->unregister(*this);
+    if (menus_ != nullptr) {
+        menus_->unregister(*this);
     }
 }
 
 void SideWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (pCornerPlacementPending) {
-        pCornerPlacementPending = false;
+    if (cornerPlacementPending_) {
+        cornerPlacementPending_ = false;
         placeAgainInCorner(*this, DefaultCorner::topRight);
     }
 }

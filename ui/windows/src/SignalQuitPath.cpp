@@ -13,7 +13,7 @@
 namespace quendal::ui {
 
 SignalQuitPath::SignalQuitPath(app::TerminationSignals& caught, std::function<void()> quit, QObject* parent)
-    : QObject(parent), pQuit(std::move(quit))
+    : QObject(parent), quit_(std::move(quit))
 {
     connect(&caught, &app::TerminationSignals::received, this, &SignalQuitPath::respond);
 }
@@ -32,10 +32,10 @@ void SignalQuitPath::respond()
             modal->close();
         }
         // Once the code that opened the dialog has carried on.
-        QTimer::singleShot(0, this, [this] { pQuit(); });
+        QTimer::singleShot(0, this, [this] { quit_(); });
         return;
     }
-    pQuit();
+    quit_();
 }
 
 } // namespace quendal::ui

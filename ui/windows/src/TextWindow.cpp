@@ -16,22 +16,22 @@ const TextWindowKind kManualWindow{"Manual", kManualWindowKeys, &app::App::windo
                                    &app::App::setWindowIsOpenManual, app::KeyReceiver::manualText};
 
 TextWindow::TextWindow(const TextWindowKind& kind, const WindowServices& services, const TextFiller& fill)
-    : SideWindow(services.menus), pKind(kind), pServices(services), pText(new QTextEdit(this))
+    : SideWindow(services.menus), kind_(kind), services_(services), text_(new QTextEdit(this))
 {
     setWindowTitle(QString::fromUtf8(kind.title));
 
-    pText->setReadOnly(true);
-    pText->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    pText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    pText->setFont(systemFont());
-    pText->setTabChangesFocus(true);
-    QPalette white = pText->palette();
+    text_->setReadOnly(true);
+    text_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text_->setFont(systemFont());
+    text_->setTabChangesFocus(true);
+    QPalette white = text_->palette();
     white.setColor(QPalette::Base, Qt::white);
-    pText->setPalette(white);
+    text_->setPalette(white);
     // The text fills the window and follows every resize.
-    setCentralWidget(pText);
+    setCentralWidget(text_);
     if (fill) {
-        fill(*pText);
+        fill(*text_);
     }
 
     const int menuBarHeight = installMenuBar();
@@ -40,9 +40,9 @@ TextWindow::TextWindow(const TextWindowKind& kind, const WindowServices& service
     resize(kWidth, kHeight + menuBarHeight);
     placedFromPreferences(placeWindow(*this, services.app.preferences(), kind.keys));
 
-    pServices.keys.registerReceiver(*this, app::KeyReceiver::window);
-    pServices.keys.registerReceiver(*pText, kind.textReceiver);
-    pOpen = true;
+    services_.keys.registerReceiver(*this, app::KeyReceiver::window);
+    services_.keys.registerReceiver(*text_, kind.textReceiver);
+    open_ = true;
     (services.app.*kind.setOpen)(true);
     joinMenus();
 }
@@ -54,18 +54,18 @@ TextWindow::~TextWindow()
 
 void TextWindow::leave()
 {
-    if (!pOpen) {
+    if (!open_) {
         return;
     }
-    pOpen = false;
+    open_ = false;
     leaveMenus();
-    (pServices.app.*pKind.setOpen)(false);
+    (services_.app.*kind_.setOpen)(false);
 }
 
 void TextWindow::closeEvent(QCloseEvent* event)
 {
-    if (pOpen) {
-        storeBounds(*this, pServices.app.preferences(), pKind.keys);
+    if (open_) {
+        storeBounds(*this, services_.app.preferences(), kind_.keys);
     }
     leave();
     event->accept();

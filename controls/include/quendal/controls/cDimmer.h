@@ -64,7 +64,6 @@ public:
 
     std::int64_t width() const { return width_; }
     std::int64_t height() const { return height_; }
-    std::int64_t trackTop() const { return pTrackTop; }
     std::int64_t trackHeight() const { return pTrackHeight; }
     std::int64_t handlePosition() const { return pHandlePosition; }
     std::int64_t oldHandlePosition() const { return pOldHandlePosition; }

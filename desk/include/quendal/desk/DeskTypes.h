@@ -30,8 +30,6 @@ constexpr bool isDimmer(int n) { return n >= 1 && n <= kDimmerCount; }
 constexpr bool isBank(int b) { return b >= 1 && b <= kBankCount; }
 constexpr bool isSwitchIndex(int e) { return e >= 1 && e <= kSwitchIndexCount; }
 constexpr int bankOfDimmer(int n) { return (n + kDimmersPerBank - 1) / kDimmersPerBank; }
-constexpr int firstDimmerOfBank(int b) { return kDimmersPerBank * b - (kDimmersPerBank - 1); }
-constexpr int lastDimmerOfBank(int b) { return kDimmersPerBank * b; }
 constexpr int shaftContactorOfBank(int b) { return kDimmerCount + b; }
 
 } // namespace quendal::desk

@@ -40,7 +40,7 @@ public:
     void registerReceiver(QWidget& widget, KeptKeys kept);
 
     // How Shift is read when a key is handled; the platform's keyboard state by default.
-    void setShiftQuery(ShiftQuery query) { pShiftHeld = std::move(query); }
+    void setShiftQuery(ShiftQuery query) { shiftHeld_ = std::move(query); }
 
     // The desk's character for a key press: the arrows as codes 28 to 31, otherwise the
     // typed text. None for keys that type nothing and for presses with Ctrl, Alt or Meta,
@@ -53,9 +53,9 @@ protected:
 private:
     std::optional<KeptKeys> ruleFor(QWidget& focused) const;
 
-    DeskKeyHandler pDesk;
-    ShiftQuery pShiftHeld;
-    QHash<const QObject*, KeptKeys> pReceivers;
+    DeskKeyHandler desk_;
+    ShiftQuery shiftHeld_;
+    QHash<const QObject*, KeptKeys> receivers_;
 };
 
 } // namespace quendal::app

@@ -21,22 +21,22 @@ public:
     void enableMenuItems(MenuItemStates& items) override;
     bool menuItemAction(MenuItem item) override;
 
-    void _toolTips_Action();
-    void _About_Action();
-    void _HelpManual_Action();
-    void _viewLog_Action();
-    void _viewStage_Action();
-    void _viewConnect_Action();
-    void _EditPreferences_Action();
-    void _FileSaveLog_Action();
-    void _FileSaveLogAs_Action();
+    void toolTips_Action();
+    void About_Action();
+    void HelpManual_Action();
+    void viewLog_Action();
+    void viewStage_Action();
+    void viewConnect_Action();
+    void EditPreferences_Action();
+    void FileSaveLog_Action();
+    void FileSaveLogAs_Action();
 
 private:
-    App& pApp;
-    EventLogController& pLog;
-    MainWindowCommands& pMainWindow;
-    SeparateWindowCommands& pWindows;
-    QAction& pToolTipsItem;
+    App& app_;
+    EventLogController& log_;
+    MainWindowCommands& mainWindow_;
+    SeparateWindowCommands& windows_;
+    QAction& toolTipsItem_;
 };
 
 } // namespace quendal::app

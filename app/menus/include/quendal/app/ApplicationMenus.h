@@ -69,12 +69,12 @@ private:
     void track(QWidget& widget);
     void forget(QObject* gone);
 
-    std::array<QAction*, kMenuItemCount> pActions{};
-    QHash<const QObject*, MenuHandler*> pWindows;
-    QHash<const QObject*, MenuHandler*> pControls;
-    std::unique_ptr<ApplicationMenuHandlers> pApplication;
-    std::unique_ptr<MainLogMenuHandler> pMainLog;
-    std::unique_ptr<MainWindowMenuHandler> pMainWindow;
+    std::array<QAction*, kMenuItemCount> actions_{};
+    QHash<const QObject*, MenuHandler*> windows_;
+    QHash<const QObject*, MenuHandler*> controls_;
+    std::unique_ptr<ApplicationMenuHandlers> application_;
+    std::unique_ptr<MainLogMenuHandler> mainLog_;
+    std::unique_ptr<MainWindowMenuHandler> mainWindow_;
 };
 
 } // namespace quendal::app

@@ -10,13 +10,13 @@ class EventLogController;
 // "Clear" empties the log's text (buttons and the unsaved state stay).
 class MainLogMenuHandler final : public MenuHandler {
 public:
-    explicit MainLogMenuHandler(EventLogController& log) : pLog(log) {}
+    explicit MainLogMenuHandler(EventLogController& log) : log_(log) {}
 
     void enableMenuItems(MenuItemStates& items) override;
     bool menuItemAction(MenuItem item) override;
 
 private:
-    EventLogController& pLog;
+    EventLogController& log_;
 };
 
 } // namespace quendal::app

@@ -11,13 +11,13 @@ namespace quendal::app {
 // zoomed nor closed from the menu.
 class MainWindowMenuHandler final : public MenuHandler {
 public:
-    explicit MainWindowMenuHandler(QWidget& mainWindow) : pWindow(&mainWindow) {}
+    explicit MainWindowMenuHandler(QWidget& mainWindow) : window_(&mainWindow) {}
 
     void enableMenuItems(MenuItemStates& items) override;
     bool menuItemAction(MenuItem item) override;
 
 private:
-    QPointer<QWidget> pWindow;
+    QPointer<QWidget> window_;
 };
 
 } // namespace quendal::app

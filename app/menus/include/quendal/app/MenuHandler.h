@@ -9,13 +9,13 @@ namespace quendal::app {
 // Which items are enabled, as the enable rules build it up.
 class MenuItemStates {
 public:
-    bool isEnabled(MenuItem item) const { return pEnabled[index(item)]; }
-    void enable(MenuItem item, bool enabled = true) { pEnabled[index(item)] = enabled; }
+    bool isEnabled(MenuItem item) const { return enabled_[index(item)]; }
+    void enable(MenuItem item, bool enabled = true) { enabled_[index(item)] = enabled; }
     void disable(MenuItem item) { enable(item, false); }
 
 private:
     static std::size_t index(MenuItem item) { return static_cast<std::size_t>(item); }
-    std::array<bool, kMenuItemCount> pEnabled{};
+    std::array<bool, kMenuItemCount> enabled_{};
 };
 
 // Something that takes part in the menus: the focused control, the window in front, or

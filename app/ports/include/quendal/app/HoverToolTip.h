@@ -26,8 +26,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString pText;
-    desk::ToolTipDisplay& pToolTips;
+    QString text_;
+    desk::ToolTipDisplay& toolTips_;
 };
 
 } // namespace quendal::app

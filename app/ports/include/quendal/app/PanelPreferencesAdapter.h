@@ -10,7 +10,7 @@ class App;
 // keep-alive; LanBox port and address) in the application's preferences store.
 class PanelPreferencesAdapter final : public output::panel::PanelSettings {
 public:
-    explicit PanelPreferencesAdapter(App& app) : pApp(app) {}
+    explicit PanelPreferencesAdapter(App& app) : app_(app) {}
 
     bool hasKey(const std::string& key) const override;
     std::int64_t integerValue(const std::string& key) const override;
@@ -21,7 +21,7 @@ public:
     void setStringValue(const std::string& key, const std::string& value) override;
 
 private:
-    App& pApp;
+    App& app_;
 };
 
 } // namespace quendal::app

@@ -13,7 +13,7 @@ class App;
 // application's tool-tip switch is on. The tip hides by itself after a while.
 class ToolTipPresenter final : public desk::ToolTipDisplay {
 public:
-    explicit ToolTipPresenter(App& app) : pApp(app) {}
+    explicit ToolTipPresenter(App& app) : app_(app) {}
 
     bool showTT() const override;
     void showToolTip(const std::string& text, std::int64_t screenX, std::int64_t screenY) override;
@@ -22,7 +22,7 @@ public:
     static QWidget* visibleToolTip();
 
 private:
-    App& pApp;
+    App& app_;
 };
 
 } // namespace quendal::app

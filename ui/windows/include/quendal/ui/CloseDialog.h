@@ -22,7 +22,7 @@ public:
     explicit CloseDialog(QWidget* parent = nullptr);
 
     // The latest choice: 0 Cancel, 1 Don't Save, 2 Save.
-    app::CloseAnswer answer() const { return pAnswer; }
+    app::CloseAnswer answer() const { return answer_; }
 
     // Shows the dialog modally and returns the choice.
     app::CloseAnswer askToSaveLog() override;
@@ -30,21 +30,21 @@ public:
     // Chooses as the buttons do, and hides the dialog.
     void choose(app::CloseAnswer answer);
 
-    QPushButton& CancelButton() const { return *pCancel; }
-    QPushButton& DontSaveButton() const { return *pDontSave; }
-    QPushButton& SaveButton() const { return *pSave; }
-    QLabel& StaticText1() const { return *pQuestion; }
+    QPushButton& CancelButton() const { return *cancel_; }
+    QPushButton& DontSaveButton() const { return *dontSave_; }
+    QPushButton& SaveButton() const { return *save_; }
+    QLabel& StaticText1() const { return *question_; }
 
 protected:
     // Escape, or a close from the window manager, is "Cancel".
     void reject() override;
 
 private:
-    app::CloseAnswer pAnswer = app::CloseAnswer::cancel;
-    QLabel* pQuestion;
-    QPushButton* pCancel;
-    QPushButton* pDontSave;
-    QPushButton* pSave;
+    app::CloseAnswer answer_ = app::CloseAnswer::cancel;
+    QLabel* question_;
+    QPushButton* cancel_;
+    QPushButton* dontSave_;
+    QPushButton* save_;
 };
 
 } // namespace quendal::ui

@@ -81,18 +81,18 @@ public:
     // the window has closed, it does nothing.
     void quitApplication() override;
 
-    bool hasClosed() const { return pClosed; }
+    bool hasClosed() const { return closed_; }
 
-    QWidget& content() const { return *pContent; }
-    DeskView& deskView() const { return *pDeskView; }
-    DisclosureTriangle& WindowDisclosureTriangle() const { return *pTriangle; }
-    QTabWidget& windowTabPanel() const { return *pTabs; }
-    AboutTab& aboutTab() const { return *pAbout; }
-    StageView& stageTab() const { return *pStage; }
-    LogTab& logTab() const { return *pLog; }
-    ManualTab& manualTab() const { return *pManual; }
-    ConnectTab& connectTab() const { return *pConnect; }
-    PreferencesTab& preferencesTab() const { return *pPreferences; }
+    QWidget& content() const { return *content_; }
+    DeskView& deskView() const { return *deskView_; }
+    DisclosureTriangle& WindowDisclosureTriangle() const { return *triangle_; }
+    QTabWidget& windowTabPanel() const { return *tabs_; }
+    AboutTab& aboutTab() const { return *about_; }
+    StageView& stageTab() const { return *stage_; }
+    LogTab& logTab() const { return *log_; }
+    ManualTab& manualTab() const { return *manual_; }
+    ConnectTab& connectTab() const { return *connect_; }
+    PreferencesTab& preferencesTab() const { return *preferences_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,19 +107,19 @@ private:
     bool allowClose();
     void runCloseSteps();
 
-    MainWindowParts pParts;
-    QWidget* pContent;
-    DeskView* pDeskView = nullptr;
-    DisclosureTriangle* pTriangle = nullptr;
-    QTabWidget* pTabs = nullptr;
-    AboutTab* pAbout = nullptr;
-    StageView* pStage = nullptr;
-    LogTab* pLog = nullptr;
-    ManualTab* pManual = nullptr;
-    ConnectTab* pConnect = nullptr;
-    PreferencesTab* pPreferences = nullptr;
-    bool pClosing = false;
-    bool pClosed = false;
+    MainWindowParts parts_;
+    QWidget* content_;
+    DeskView* deskView_ = nullptr;
+    DisclosureTriangle* triangle_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    AboutTab* about_ = nullptr;
+    StageView* stage_ = nullptr;
+    LogTab* log_ = nullptr;
+    ManualTab* manual_ = nullptr;
+    ConnectTab* connect_ = nullptr;
+    PreferencesTab* preferences_ = nullptr;
+    bool closing_ = false;
+    bool closed_ = false;
 };
 
 } // namespace quendal::ui

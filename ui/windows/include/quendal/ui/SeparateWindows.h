@@ -24,15 +24,14 @@ public:
 
     // The menus are made after this object (they ask it about the log window); windows
     // opened from then on get a menu bar.
-    void setMenus(app::ApplicationMenus& menus) { pServices.menus = &menus; }
+    void setMenus(app::ApplicationMenus& menus) { services_.menus = &menus; }
 
     LogWindow& showLogWindow();
     TextWindow& showAboutWindow();
     TextWindow& showManualWindow();
 
-    LogWindow* logWindow() const { return pLog; }
-    TextWindow* aboutWindow() const { return pAbout; }
-    TextWindow* manualWindow() const { return pManual; }
+    LogWindow* logWindow() const { return log_; }
+    TextWindow* aboutWindow() const { return about_; }
 
     // Closes every open window, as quitting does; each stores its place.
     void closeAll();
@@ -45,12 +44,12 @@ public:
 private:
     TextWindow& showTextWindow(QPointer<TextWindow>& window, const TextWindowKind& kind, const TextFiller& fill);
 
-    WindowServices pServices;
-    TextFiller pAboutText;
-    TextFiller pManualText;
-    QPointer<LogWindow> pLog;
-    QPointer<TextWindow> pAbout;
-    QPointer<TextWindow> pManual;
+    WindowServices services_;
+    TextFiller aboutText_;
+    TextFiller manualText_;
+    QPointer<LogWindow> log_;
+    QPointer<TextWindow> about_;
+    QPointer<TextWindow> manual_;
 };
 
 } // namespace quendal::ui

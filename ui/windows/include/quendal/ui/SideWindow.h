@@ -30,7 +30,7 @@ protected:
 
     // Whether placeWindow() used the stored place; otherwise the corner placement is
     // repeated at the first showing.
-    void placedFromPreferences(bool storedPlaceUsed) { pCornerPlacementPending = !storedPlaceUsed; }
+    void placedFromPreferences(bool storedPlaceUsed) { cornerPlacementPending_ = !storedPlaceUsed; }
     void showEvent(QShowEvent* event) override;
 
     // Zoom is always offered; Minimize and Close the menus offer for every window.
@@ -39,8 +39,8 @@ protected:
     bool windowMenuAction(app::MenuItem item);
 
 private:
-    QPointer<app::ApplicationMenus> pMenus;
-    bool pCornerPlacementPending = false;
+    QPointer<app::ApplicationMenus> menus_;
+    bool cornerPlacementPending_ = false;
 };
 
 } // namespace quendal::ui

@@ -27,7 +27,7 @@ public:
     void respond();
 
 private:
-    std::function<void()> pQuit;
+    std::function<void()> quit_;
 };
 
 } // namespace quendal::ui

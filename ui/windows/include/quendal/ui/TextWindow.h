@@ -42,7 +42,7 @@ public:
     TextWindow(const TextWindowKind& kind, const WindowServices& services, const TextFiller& fill);
     ~TextWindow() override;
 
-    QTextEdit& textArea() const { return *pText; }
+    QTextEdit& textArea() const { return *text_; }
 
     void enableMenuItems(app::MenuItemStates& items) override;
     bool menuItemAction(app::MenuItem item) override;
@@ -53,10 +53,10 @@ protected:
 private:
     void leave();
 
-    const TextWindowKind& pKind;
-    WindowServices pServices;
-    QTextEdit* pText;
-    bool pOpen = false;
+    const TextWindowKind& kind_;
+    WindowServices services_;
+    QTextEdit* text_;
+    bool open_ = false;
 };
 
 } // namespace quendal::ui

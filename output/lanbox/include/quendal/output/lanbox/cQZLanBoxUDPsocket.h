@@ -47,7 +47,6 @@ public:
     void setPort(std::int64_t port);
 
     const std::string& bindAddress() const { return pBindAddress; }
-    void setBindAddress(std::string address) { pBindAddress = std::move(address); }
 
     // Binds to the bind address and port (re-binding if already bound). A failure is
     // raised through the error event and left in lastErrorCode().

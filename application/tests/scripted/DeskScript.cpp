@@ -56,11 +56,11 @@ QString pickRow(QComboBox& popup, int row)
 } // namespace
 
 DeskScript::DeskScript(DeskApplication& run)
-    : pRun(run), pInput(STDIN_FILENO, QSocketNotifier::Read)
+    : run_(run), input_(STDIN_FILENO, QSocketNotifier::Read)
 {
-    connect(&pInput, &QSocketNotifier::activated, this, &DeskScript::readCommands);
-    connect(&pDialogWatch, &QTimer::timeout, this, &DeskScript::escapeUnexpectedDialogs);
-    pDialogWatch.start(500);
+    connect(&input_, &QSocketNotifier::activated, this, &DeskScript::readCommands);
+    connect(&dialogWatch_, &QTimer::timeout, this, &DeskScript::escapeUnexpectedDialogs);
+    dialogWatch_.start(500);
 }
 
 void DeskScript::readCommands()
@@ -69,25 +69,25 @@ void DeskScript::readCommands()
     const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (count <= 0) {
         // The driver has gone: end the run the way a user would.
-        pInput.setEnabled(false);
+        input_.setEnabled(false);
         quit();
         return;
     }
-    pPending += QString::fromUtf8(buffer, static_cast<qsizetype>(count));
+    pending_ += QString::fromUtf8(buffer, static_cast<qsizetype>(count));
     // One command at a time: a command that waits runs the event loop, and must not take
     // the next line in the middle of its own.
-    if (pBusy) {
+    if (busy_) {
         return;
     }
-    pBusy = true;
-    for (qsizetype end = pPending.indexOf(QLatin1Char('\n')); end >= 0; end = pPending.indexOf(QLatin1Char('\n'))) {
-        const QString line = pPending.left(end).trimmed();
-        pPending.remove(0, end + 1);
+    busy_ = true;
+    for (qsizetype end = pending_.indexOf(QLatin1Char('\n')); end >= 0; end = pending_.indexOf(QLatin1Char('\n'))) {
+        const QString line = pending_.left(end).trimmed();
+        pending_.remove(0, end + 1);
         if (!line.isEmpty()) {
             run(line);
         }
     }
-    pBusy = false;
+    busy_ = false;
 }
 
 void DeskScript::run(const QString& line)
@@ -133,7 +133,7 @@ QString DeskScript::perform(const QStringList& words)
 
 QString DeskScript::clickTab(const QString& title)
 {
-    QTabBar& bar = *pRun.mainWindow().windowTabPanel().tabBar();
+    QTabBar& bar = *run_.mainWindow().windowTabPanel().tabBar();
     for (int tab = 0; tab < bar.count(); ++tab) {
         if (bar.tabText(tab) == title) {
             click(bar, bar.tabRect(tab).center());
@@ -145,7 +145,7 @@ QString DeskScript::clickTab(const QString& title)
 
 QString DeskScript::pickNetwork(const QString& prefix)
 {
-    ui::RefreshingComboBox& popup = pRun.mainWindow().connectTab().PopupMenuArtNetNetwork();
+    ui::RefreshingComboBox& popup = run_.mainWindow().connectTab().PopupMenuArtNetNetwork();
     // Opening the pop-up reads the machine's interfaces afresh: look for the row after that.
     click(popup);
     if (!waitUntil([&popup] { return popup.view()->isVisible(); }, kPopUpWaitMs)) {
@@ -168,12 +168,12 @@ QString DeskScript::pickNetwork(const QString& prefix)
 
 QString DeskScript::pickStartAddress(int address)
 {
-    return pickRow(pRun.mainWindow().connectTab().PopupMenuArtNetStartAddress(), address - 1);
+    return pickRow(run_.mainWindow().connectTab().PopupMenuArtNetStartAddress(), address - 1);
 }
 
 QString DeskScript::connectOutput(const QString& output)
 {
-    ui::ConnectTab& tab = pRun.mainWindow().connectTab();
+    ui::ConnectTab& tab = run_.mainWindow().connectTab();
     QPushButton* button = nullptr;
     if (output == QLatin1String("artnet")) {
         button = &tab.BevelButtonConnectArtNet();
@@ -182,19 +182,19 @@ QString DeskScript::connectOutput(const QString& output)
     } else {
         return QStringLiteral("error no output %1").arg(output);
     }
-    const int problemsBefore = static_cast<int>(pAnswers.problems().size());
-    const std::size_t shownBefore = pAnswers.shown().size();
-    pAnswers.answer({QStringLiteral("Connect")});
+    const int problemsBefore = static_cast<int>(answers_.problems().size());
+    const std::size_t shownBefore = answers_.shown().size();
+    answers_.answer({QStringLiteral("Connect")});
     click(*button);
-    if (pAnswers.problems().size() != problemsBefore || pAnswers.shown().size() == shownBefore) {
-        return QStringLiteral("error the warning was not answered: %1").arg(pAnswers.problems().join(QStringLiteral("; ")));
+    if (answers_.problems().size() != problemsBefore || answers_.shown().size() == shownBefore) {
+        return QStringLiteral("error the warning was not answered: %1").arg(answers_.problems().join(QStringLiteral("; ")));
     }
     return QStringLiteral("ok %1").arg(button->text());
 }
 
 QString DeskScript::waitForRow(const QString& address, const QString& output)
 {
-    QTreeWidget& list = pRun.mainWindow().connectTab().DMXdestinationsLB();
+    QTreeWidget& list = run_.mainWindow().connectTab().DMXdestinationsLB();
     QTreeWidgetItem* found = nullptr;
     const bool listed = waitUntil(
         [&] {
@@ -228,7 +228,7 @@ QString DeskScript::moveLever(int dimmer, const QStringList& how)
     if (dimmer < 1 || dimmer > 24 || how.isEmpty()) {
         return QStringLiteral("error lever %1 %2").arg(dimmer).arg(how.join(QLatin1Char(' ')));
     }
-    ui::DimmerLeverWidget& lever = *pRun.mainWindow().deskView().lever(dimmer);
+    ui::DimmerLeverWidget& lever = *run_.mainWindow().deskView().lever(dimmer);
     const QPoint middle = lever.rect().center();
     if (how.front() == QLatin1String("full") || how.front() == QLatin1String("zero")) {
         const QPoint far = middle + QPoint(0, how.front() == QLatin1String("full") ? -1000 : 1000);
@@ -251,7 +251,7 @@ QString DeskScript::moveLever(int dimmer, const QStringList& how)
 
 QString DeskScript::clickSwitch(const QString& position, int index)
 {
-    ui::DeskView& desk = pRun.mainWindow().deskView();
+    ui::DeskView& desk = run_.mainWindow().deskView();
     ui::ContactorButton* button = nullptr;
     try {
         if (position == QLatin1String("on")) {
@@ -273,7 +273,7 @@ QString DeskScript::clickSwitch(const QString& position, int index)
 
 QString DeskScript::typeInField(const QString& field, const QString& text)
 {
-    ui::ConnectTab& tab = pRun.mainWindow().connectTab();
+    ui::ConnectTab& tab = run_.mainWindow().connectTab();
     QLineEdit* edit = field == QLatin1String("port")      ? &tab.LanBoxPortEF()
                       : field == QLatin1String("address") ? &tab.LanBoxIPaddressEF()
                                                           : nullptr;
@@ -288,14 +288,14 @@ QString DeskScript::typeInField(const QString& field, const QString& text)
 
 QString DeskScript::quit()
 {
-    pRun.menus().action(app::MenuItem::FileQuit).trigger();
-    return pRun.mainWindow().hasClosed() ? QStringLiteral("ok closed") : QStringLiteral("error the window stayed open");
+    run_.menus().action(app::MenuItem::FileQuit).trigger();
+    return run_.mainWindow().hasClosed() ? QStringLiteral("ok closed") : QStringLiteral("error the window stayed open");
 }
 
 void DeskScript::escapeUnexpectedDialogs()
 {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible() || pAnswers.waiting() > 0) {
+    if (box == nullptr || !box->isVisible() || answers_.waiting() > 0) {
         return;
     }
     std::fprintf(stderr, "unexpected dialog: %s / %s\n", qPrintable(box->text()), qPrintable(box->informativeText()));

@@ -25,7 +25,7 @@ protected:
 private:
     void report();
 
-    qint64 pLaunchedAtNs = 0;
+    qint64 launchedAtNs_ = 0;
 };
 
 } // namespace quendal::application

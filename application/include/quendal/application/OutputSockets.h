@@ -19,21 +19,21 @@ public:
     OutputSockets(const OutputSockets&) = delete;
     OutputSockets& operator=(const OutputSockets&) = delete;
 
-    artnet::cQZArtNetSocket_monoport& artNet() { return pArtNet; }
-    output::cQZLanBoxUDPsocket& lanBox() { return pLanBox; }
-    desk::DeskOutput& deskOutput() { return pDeskOutput; }
-    const NetworkInterfaceSource& interfaces() const { return pInterfaces; }
+    artnet::cQZArtNetSocket_monoport& artNet() { return artNet_; }
+    output::cQZLanBoxUDPsocket& lanBox() { return lanBox_; }
+    desk::DeskOutput& deskOutput() { return deskOutput_; }
+    const NetworkInterfaceSource& interfaces() const { return interfaces_; }
 
 private:
-    QtMonotonicClock pMonotonicClock;
-    QtWallClock pWallClock;
-    QtNetworkInterfaceSource pSystemInterfaces;
-    const NetworkInterfaceSource& pInterfaces;
-    QtDatagramEndpoint pArtNetEndpoint;
-    QtDatagramEndpoint pLanBoxEndpoint;
-    artnet::cQZArtNetSocket_monoport pArtNet;
-    output::cQZLanBoxUDPsocket pLanBox;
-    output::panel::SocketDeskOutput pDeskOutput;
+    QtMonotonicClock monotonicClock_;
+    QtWallClock wallClock_;
+    QtNetworkInterfaceSource systemInterfaces_;
+    const NetworkInterfaceSource& interfaces_;
+    QtDatagramEndpoint artNetEndpoint_;
+    QtDatagramEndpoint lanBoxEndpoint_;
+    artnet::cQZArtNetSocket_monoport artNet_;
+    output::cQZLanBoxUDPsocket lanBox_;
+    output::panel::SocketDeskOutput deskOutput_;
 };
 
 } // namespace quendal::application

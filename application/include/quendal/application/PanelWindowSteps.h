@@ -27,8 +27,8 @@ public:
     void windowClosing() override;
 
 private:
-    output::panel::ConnectionPanel* pPanel = nullptr;
-    ui::ConnectTabView* pView = nullptr;
+    output::panel::ConnectionPanel* panel_ = nullptr;
+    ui::ConnectTabView* view_ = nullptr;
 };
 
 } // namespace quendal::application

@@ -71,37 +71,37 @@ public:
     // The main window's opening: placed, the outputs' opening step, shown.
     void open();
 
-    app::App& app() const { return *pApp; }
-    app::EventLogController& log() const { return *pLog; }
-    desk::Desk& desk() const { return *pDesk; }
-    app::KeyRouter& keys() const { return *pKeys; }
-    ui::SeparateWindows& windows() const { return *pWindows; }
-    ui::CloseDialog& closeDialog() const { return *pCloseDialog; }
-    ui::MainWindow& mainWindow() const { return *pMainWindow; }
-    app::ApplicationMenus& menus() const { return *pMenus; }
-    output::panel::ConnectionPanel& panel() const { return *pPanel; }
-    OutputSockets& outputs() const { return *pSockets; }
+    app::App& app() const { return *app_; }
+    app::EventLogController& log() const { return *log_; }
+    desk::Desk& desk() const { return *desk_; }
+    app::KeyRouter& keys() const { return *keys_; }
+    ui::SeparateWindows& windows() const { return *windows_; }
+    ui::CloseDialog& closeDialog() const { return *closeDialog_; }
+    ui::MainWindow& mainWindow() const { return *mainWindow_; }
+    app::ApplicationMenus& menus() const { return *menus_; }
+    output::panel::ConnectionPanel& panel() const { return *panel_; }
+    OutputSockets& outputs() const { return *sockets_; }
 
 private:
-    QtTimerFactory pTimers;
-    std::unique_ptr<OutputSockets> pSockets;
-    PanelWindowSteps pWindowSteps;
-    std::unique_ptr<app::App> pApp;
-    std::unique_ptr<app::ToolTipPresenter> pToolTips;
-    std::unique_ptr<app::DeskPreferencesAdapter> pDeskPreferences;
+    QtTimerFactory timers_;
+    std::unique_ptr<OutputSockets> sockets_;
+    PanelWindowSteps windowSteps_;
+    std::unique_ptr<app::App> app_;
+    std::unique_ptr<app::ToolTipPresenter> toolTips_;
+    std::unique_ptr<app::DeskPreferencesAdapter> deskPreferences_;
     // Until the main window takes it into its tab panel.
-    std::unique_ptr<ui::LogTab> pLogTab;
-    std::unique_ptr<app::EventLogController> pLog;
-    std::unique_ptr<desk::Desk> pDesk;
-    std::unique_ptr<app::KeyRouter> pKeys;
-    std::unique_ptr<ui::SeparateWindows> pWindows;
-    std::unique_ptr<ui::CloseDialog> pCloseDialog;
-    std::unique_ptr<ui::MainWindow> pMainWindow;
-    std::unique_ptr<app::PanelPreferencesAdapter> pPanelSettings;
-    std::unique_ptr<ui::QtPanelDialogs> pPanelDialogs;
-    std::unique_ptr<ui::ConnectTabView> pPanelView;
-    std::unique_ptr<output::panel::ConnectionPanel> pPanel;
-    std::unique_ptr<app::ApplicationMenus> pMenus;
+    std::unique_ptr<ui::LogTab> logTab_;
+    std::unique_ptr<app::EventLogController> log_;
+    std::unique_ptr<desk::Desk> desk_;
+    std::unique_ptr<app::KeyRouter> keys_;
+    std::unique_ptr<ui::SeparateWindows> windows_;
+    std::unique_ptr<ui::CloseDialog> closeDialog_;
+    std::unique_ptr<ui::MainWindow> mainWindow_;
+    std::unique_ptr<app::PanelPreferencesAdapter> panelSettings_;
+    std::unique_ptr<ui::QtPanelDialogs> panelDialogs_;
+    std::unique_ptr<ui::ConnectTabView> panelView_;
+    std::unique_ptr<output::panel::ConnectionPanel> panel_;
+    std::unique_ptr<app::ApplicationMenus> menus_;
 };
 
 } // namespace quendal::application

@@ -7,29 +7,29 @@ namespace quendal::application {
 
 void PanelWindowSteps::attach(output::panel::ConnectionPanel& panel, ui::ConnectTabView& view)
 {
-    pPanel = &panel;
-    pView = &view;
+    panel_ = &panel;
+    view_ = &view;
 }
 
 void PanelWindowSteps::detach()
 {
-    pPanel = nullptr;
-    pView = nullptr;
+    panel_ = nullptr;
+    view_ = nullptr;
 }
 
 void PanelWindowSteps::windowOpening()
 {
-    if (pPanel == nullptr) {
+    if (panel_ == nullptr) {
         return;
     }
-    pPanel->windowOpening();
-    pView->showArtNetKeepAliveRow(pPanel->artNetKeepAliveRow());
+    panel_->windowOpening();
+    view_->showArtNetKeepAliveRow(panel_->artNetKeepAliveRow());
 }
 
 void PanelWindowSteps::windowClosing()
 {
-    if (pPanel != nullptr) {
-        pPanel->windowClosing();
+    if (panel_ != nullptr) {
+        panel_->windowClosing();
     }
 }
 

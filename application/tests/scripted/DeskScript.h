@@ -55,12 +55,12 @@ private:
     void escapeUnexpectedDialogs();
     static bool waitUntil(const std::function<bool()>& condition, int deadlineMs);
 
-    DeskApplication& pRun;
-    QSocketNotifier pInput;
-    QTimer pDialogWatch;
-    ui::testing::MessageBoxAnswers pAnswers{*this};
-    QString pPending;
-    bool pBusy = false;
+    DeskApplication& run_;
+    QSocketNotifier input_;
+    QTimer dialogWatch_;
+    ui::testing::MessageBoxAnswers answers_{*this};
+    QString pending_;
+    bool busy_ = false;
 };
 
 } // namespace quendal::application

@@ -12,8 +12,8 @@ namespace quendal::application {
 StartupReport::StartupReport(QWidget& window) : QObject(&window)
 {
     bool valid = false;
-    pLaunchedAtNs = qEnvironmentVariable(kLaunchTimeVariable).toLongLong(&valid);
-    if (valid && pLaunchedAtNs > 0) {
+    launchedAtNs_ = qEnvironmentVariable(kLaunchTimeVariable).toLongLong(&valid);
+    if (valid && launchedAtNs_ > 0) {
         window.installEventFilter(this);
     }
 }
@@ -34,7 +34,7 @@ void StartupReport::report()
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     std::fprintf(stderr, "quendal: main window shown %.1f ms after launch\n",
-                 static_cast<double>(now - pLaunchedAtNs) / 1e6);
+                 static_cast<double>(now - launchedAtNs_) / 1e6);
     std::fflush(stderr);
 }
 
