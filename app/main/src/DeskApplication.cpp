@@ -3,6 +3,10 @@
 #include "quendal/app/App.h"
 #include "quendal/app/ApplicationMenus.h"
 #include "quendal/app/DeskPreferencesAdapter.h"
+#include "quendal/app/DeskStateCommands.h"
+#include "quendal/app/DeskStateFile.h"
+#include "quendal/app/DeskStateKeeper.h"
+#include "quendal/app/QtDeskStateDialogs.h"
 #include "quendal/app/EventLogController.h"
 #include "quendal/app/KeyRouter.h"
 #include "quendal/app/PanelPreferencesAdapter.h"
@@ -16,10 +20,12 @@
 #include "quendal/ui/SeparateWindows.h"
 #include "quendal/ui/tabs/ConnectTabView.h"
 #include "quendal/ui/tabs/LogTab.h"
+#include "quendal/ui/tabs/PreferencesTab.h"
 #include "quendal/ui/tabs/QtPanelDialogs.h"
 #include "quendal/ui/tabs/TabControls.h"
 
 #include <QTextEdit>
+#include <QTimer>
 
 #include <utility>
 
@@ -36,6 +42,10 @@ ui::TextFiller richText(const QByteArray& (*resource)())
 
 DeskApplication::DeskApplication(DeskApplicationSetup setup)
 {
+    std::optional<std::filesystem::path> resumeFile;
+    if (setup.preferencesFolder) {
+        resumeFile = app::resumeStateFile(*setup.preferencesFolder);
+    }
     pSockets = std::make_unique<OutputSockets>(pTimers, setup.network);
     pApp = std::make_unique<app::App>(setup.messages, setup.logFileChooser);
     pApp->Event_Open(std::move(setup.preferencesFolder));
@@ -69,13 +79,31 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     pMenus = std::make_unique<app::ApplicationMenus>(*pApp, *pLog, *pMainWindow, *pWindows);
     pWindows->setMenus(*pMenus);
     pMainWindow->installMenus(*pMenus);
+
+    app::DeskStateDialogs* deskStateDialogs = setup.deskStateDialogs;
+    if (deskStateDialogs == nullptr) {
+        ownDeskStateDialogs_ = std::make_unique<app::QtDeskStateDialogs>(setup.messages);
+        deskStateDialogs = ownDeskStateDialogs_.get();
+    }
+    deskStateDialogs_ = deskStateDialogs;
+    deskState_ = std::make_unique<app::DeskStateKeeper>(*pDesk, pTimers, *deskStateDialogs, std::move(resumeFile));
+    deskStateCommands_ = std::make_unique<app::DeskStateMenuHandler>(*deskState_);
+    pMenus->addApplicationHandler(*deskStateCommands_);
+    app::bindResumeCheckBox(pMainWindow->preferencesTab().CheckBoxResumeDesk(), pApp->preferences());
+    // Every view is there to follow it, and no output is connected yet, so nothing is sent.
+    deskState_->resume(app::resumeDeskWanted(pApp->preferences()));
 }
 
 DeskApplication::~DeskApplication()
 {
+    // Quit: what the last second of play left is written before anything goes.
+    deskState_->flush();
+    pMenus.reset();
+    deskStateCommands_.reset();
+    deskState_.reset();
+    ownDeskStateDialogs_.reset();
     // The reverse of the construction. The windows that are still open close first and
     // store their places; the App goes last and writes the preferences file.
-    pMenus.reset();
     pWindowSteps.detach();
     pPanel.reset();
     pPanelView.reset();
@@ -96,6 +124,12 @@ DeskApplication::~DeskApplication()
 void DeskApplication::open()
 {
     pMainWindow->open();
+    // Said once the window is there to say it over.
+    if (std::optional<std::string> message = deskState_->takeStartupMessage()) {
+        QTimer::singleShot(0, pMainWindow.get(), [this, text = std::move(*message)] {
+            deskStateDialogs_->showMessage(text);
+        });
+    }
 }
 
 } // namespace quendal::application
