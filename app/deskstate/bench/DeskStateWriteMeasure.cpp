@@ -4,7 +4,7 @@
 //   - one desk event (a lever change, with its lamp) without the keeper and with it: with it,
 //     the event only notes that a write is due and arms a timer, never writes;
 //   - how many writes a burst of events caused inside the events (none) and after the
-//     write delay (one).
+//     quiet period (one).
 //
 //   desk_state_write_measure [FOLDER]   (the state is written in FOLDER, default: a new one in /tmp)
 
@@ -112,8 +112,9 @@ int main(int argc, char** argv)
     while (!std::filesystem::exists(file) && waited.elapsed() < 3000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
-    std::printf("writes inside %d desk events: %d; written %lld ms after the burst (delay %lld ms)\n", kEvents,
+    std::printf("writes inside %d desk events: %d; written %lld ms after the burst (quiet %lld ms, at most %lld ms)\n", kEvents,
                 writtenInsideEvents ? 1 : 0, static_cast<long long>(waited.elapsed()),
+                static_cast<long long>(app::DeskStateKeeper::kQuietMs),
                 static_cast<long long>(app::DeskStateKeeper::kWriteDelayMs));
     return writtenInsideEvents || !std::filesystem::exists(file) ? 1 : 0;
 }

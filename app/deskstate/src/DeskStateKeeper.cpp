@@ -20,9 +20,11 @@ std::string quoted(const fs::path& file)
 
 DeskStateKeeper::DeskStateKeeper(desk::Desk& desk, TimerFactory& timers, DeskStateDialogs& dialogs,
                                  std::optional<fs::path> file)
-    : desk_(desk), dialogs_(dialogs), resumeFile_(std::move(file)), writeTimer_(timers.createTimer())
+    : desk_(desk), dialogs_(dialogs), resumeFile_(std::move(file)), writeTimer_(timers.createTimer()),
+      quietTimer_(timers.createTimer())
 {
     writeTimer_->setCallback([this] { write(); });
+    quietTimer_->setCallback([this] { write(); });
     desk_.stateChanged = [this] { deskChanged(); };
 }
 
@@ -44,6 +46,7 @@ void DeskStateKeeper::resume(bool wanted)
         desk_.restoreState(load.state, resumeFile_->string());
         // What was just read is what the file holds.
         writeTimer_->stop();
+        quietTimer_->stop();
         writeDue_ = false;
         return;
     case DeskStateLoad::Outcome::faulty:
@@ -67,11 +70,14 @@ std::optional<std::string> DeskStateKeeper::takeStartupMessage()
 
 void DeskStateKeeper::deskChanged()
 {
-    if (writeDue_ || !resumeFile_) {
+    if (!resumeFile_) {
         return;
     }
-    writeDue_ = true;
-    writeTimer_->startSingleShot(kWriteDelayMs);
+    quietTimer_->startSingleShot(kQuietMs);
+    if (!writeDue_) {
+        writeDue_ = true;
+        writeTimer_->startSingleShot(kWriteDelayMs);
+    }
 }
 
 bool DeskStateKeeper::isWriteDue() const
@@ -89,6 +95,7 @@ void DeskStateKeeper::flush()
 void DeskStateKeeper::write()
 {
     writeTimer_->stop();
+    quietTimer_->stop();
     writeDue_ = false;
     if (!resumeFile_) {
         return;

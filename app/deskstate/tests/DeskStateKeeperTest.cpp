@@ -122,11 +122,25 @@ TEST_F(DeskStateKeeping, WhilePlayedTheFileIsAtMostASecondBehind)
     EXPECT_TRUE(run.dialogs.messages.empty());
 }
 
+// A pause in play is when the file is written; each change only pushes that moment on.
+TEST_F(DeskStateKeeping, APauseInPlayWritesTheState)
+{
+    DeskRun run(folder.path());
+    run.fakes.desk.slider(6).setValue(60);
+    run.fakes.clock.advanceMs(DeskStateKeeper::kQuietMs - 1);
+    run.fakes.desk.slider(6).setValue(61);
+    run.fakes.clock.advanceMs(DeskStateKeeper::kQuietMs - 1);
+    EXPECT_FALSE(fs::exists(file()));
+    run.fakes.clock.advanceMs(1);
+    EXPECT_EQ(loadDeskState(file()).state.dimmer(6).level, 61);
+    EXPECT_FALSE(run.keeper.isWriteDue());
+}
+
 TEST_F(DeskStateKeeping, QuitWritesWhatTheTimerHasNotYet)
 {
     DeskRun run(folder.path());
     run.fakes.desk.lockType_Action(24, true);
-    run.fakes.clock.advanceMs(DeskStateKeeper::kWriteDelayMs - 1);
+    run.fakes.clock.advanceMs(DeskStateKeeper::kQuietMs - 1);
     EXPECT_FALSE(fs::exists(file()));
     run.keeper.flush();
     EXPECT_TRUE(loadDeskState(file()).state.dimmer(24).locked);

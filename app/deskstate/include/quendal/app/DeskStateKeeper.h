@@ -25,14 +25,15 @@ public:
 
 // Keeps the desk's state across runs and crashes, and opens and saves state files.
 //
-// While the desk is played the state is written beside the preferences at most
-// kWriteDelayMs after the first change that is not on disk yet. The timer is armed by
-// that change and not pushed back by the ones after it, so a lever held on the move for
-// minutes is still on disk every second; a desk event itself only notes that a write is
-// due. At quit whatever is left is written at once.
+// While the desk is played the state is written beside the preferences as soon as the desk
+// has been still for kQuietMs, and at the latest kWriteDelayMs after the first change that
+// is not on disk yet: the write falls into the operator's pauses, yet a lever kept on the
+// move for minutes is still on disk every second. A desk event itself only re-arms a timer.
+// At quit whatever is left is written at once.
 class DeskStateKeeper {
 public:
     static constexpr std::int64_t kWriteDelayMs = 1000;
+    static constexpr std::int64_t kQuietMs = 300;
 
     // `resumeFile` empty: no preferences folder, so the state is neither read nor kept.
     // Messages go to the dialogs; start-up's wait in pendingMessages() until the window is up.
@@ -66,6 +67,7 @@ private:
     DeskStateDialogs& dialogs_;
     std::optional<std::filesystem::path> resumeFile_;
     std::unique_ptr<Timer> writeTimer_;
+    std::unique_ptr<Timer> quietTimer_;
     bool writeDue_ = false;
     // A failing disk is reported once, not every second, until a write succeeds again.
     bool writeFailureReported_ = false;
