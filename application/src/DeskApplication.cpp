@@ -3,6 +3,10 @@
 #include "quendal/app/App.h"
 #include "quendal/app/ApplicationMenus.h"
 #include "quendal/app/DeskPreferencesAdapter.h"
+#include "quendal/app/DeskStateCommands.h"
+#include "quendal/app/DeskStateFile.h"
+#include "quendal/app/DeskStateKeeper.h"
+#include "quendal/app/QtDeskStateDialogs.h"
 #include "quendal/app/EventLogController.h"
 #include "quendal/app/KeyRouter.h"
 #include "quendal/app/PanelPreferencesAdapter.h"
@@ -16,10 +20,12 @@
 #include "quendal/ui/SeparateWindows.h"
 #include "quendal/ui/tabs/ConnectTabView.h"
 #include "quendal/ui/tabs/LogTab.h"
+#include "quendal/ui/tabs/PreferencesTab.h"
 #include "quendal/ui/tabs/QtPanelDialogs.h"
 #include "quendal/ui/tabs/TabControls.h"
 
 #include <QTextEdit>
+#include <QTimer>
 
 #include <utility>
 
@@ -36,6 +42,10 @@ ui::TextFiller richText(const QByteArray& (*resource)())
 
 DeskApplication::DeskApplication(DeskApplicationSetup setup)
 {
+    std::optional<std::filesystem::path> resumeFile;
+    if (setup.preferencesFolder) {
+        resumeFile = app::resumeStateFile(*setup.preferencesFolder);
+    }
     sockets_ = std::make_unique<OutputSockets>(timers_, setup.network);
     app_ = std::make_unique<app::App>(setup.messages, setup.logFileChooser);
     app_->Event_Open(std::move(setup.preferencesFolder));
@@ -69,6 +79,19 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     menus_ = std::make_unique<app::ApplicationMenus>(*app_, *log_, *mainWindow_, *windows_);
     windows_->setMenus(*menus_);
     mainWindow_->installMenus(*menus_);
+
+    app::DeskStateDialogs* deskStateDialogs = setup.deskStateDialogs;
+    if (deskStateDialogs == nullptr) {
+        ownDeskStateDialogs_ = std::make_unique<app::QtDeskStateDialogs>(setup.messages);
+        deskStateDialogs = ownDeskStateDialogs_.get();
+    }
+    deskStateDialogs_ = deskStateDialogs;
+    deskState_ = std::make_unique<app::DeskStateKeeper>(*desk_, timers_, *deskStateDialogs, std::move(resumeFile));
+    deskStateCommands_ = std::make_unique<app::DeskStateMenuHandler>(*deskState_);
+    menus_->addApplicationHandler(*deskStateCommands_);
+    app::bindResumeCheckBox(mainWindow_->preferencesTab().CheckBoxResumeDesk(), app_->preferences());
+    // Every view is there to follow it, and no output is connected yet, so nothing is sent.
+    deskState_->resume(app::resumeDeskWanted(app_->preferences()));
 }
 
 DeskApplication::~DeskApplication()
@@ -79,12 +102,20 @@ DeskApplication::~DeskApplication()
     // the connection panel and its view go before the main window, which still holds the
     // window steps and runs them on a close; the steps let go of the panel now, so that a
     // close reaching the window during the teardown finds nothing to do, not a freed panel.
+    // Before all that, the desk's last second of play is written, while the desk is whole.
+    deskState_->flush();
     windowSteps_.detach();
 }
 
 void DeskApplication::open()
 {
     mainWindow_->open();
+    // Said once the window is there to say it over.
+    if (std::optional<std::string> message = deskState_->takeStartupMessage()) {
+        QTimer::singleShot(0, mainWindow_.get(), [this, text = std::move(*message)] {
+            deskStateDialogs_->showMessage(text);
+        });
+    }
 }
 
 } // namespace quendal::application

@@ -3,6 +3,7 @@
 #include "quendal/app/App.h"
 #include "quendal/app/ApplicationMenus.h"
 #include "quendal/app/EventLogController.h"
+#include "quendal/app/testing/DeskStateFakes.h"
 #include "quendal/app/testing/EventWait.h"
 #include "quendal/app/testing/ShellFakes.h"
 #include "quendal/application/DeskApplication.h"
@@ -43,7 +44,8 @@ protected:
         run.reset();
         run = std::make_unique<DeskApplication>(DeskApplicationSetup{messages, chooser,
                                                                      std::filesystem::path(folder.path().toStdString()),
-                                                                     [this] { ++quits; }, network});
+                                                                     [this] { ++quits; }, network,
+                                                                     &deskStateDialogs});
         run->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
@@ -113,6 +115,7 @@ protected:
     DeskNetworkSetup network = loopbackNetwork(interfaces);
     app::testing::RecordingMessages messages;
     app::testing::ScriptedLogFileChooser chooser;
+    app::testing::ScriptedDeskStateDialogs deskStateDialogs;
     int quits = 0;
     bool closeDialogShown = false;
     std::unique_ptr<DeskApplication> run;

@@ -112,15 +112,19 @@ TEST_F(OutputsOnLoopback, ArtNetFromTheConnectTabToTheNodeAndQuittingLeavesItDar
     EXPECT_EQ(app().preferences().integerValue("artnet.subnet"), 3);
     EXPECT_EQ(app().preferences().integerValue("artnet.universe"), 4);
 
-    // The next run finds the same port by itself once connected, and sends it the levels
-    // set while nothing was connected, at once.
+    // The next run resumes the desk as it was left, sending nothing until connected; once
+    // connected it finds the same port by itself, and its first frame carries the resumed
+    // look with the levels set while nothing was connected.
+    const std::size_t framesBefore = node.frames().size();
     start();
+    EXPECT_EQ(deskView().lever(1)->dimmer().value(), 255);
+    EXPECT_EQ(app().level.level(24), 255);
     dragLeverToFull(2);
     showConnectTab();
     pressConnect(window().connectTab().BevelButtonConnectArtNet());
-    wanted.assign(512, 0);
     wanted[1] = 255;
-    ASSERT_TRUE(waitFor([&] { return LoopbackArtNetNode::channels(node.frames().back()) == wanted; }));
+    ASSERT_TRUE(waitFor([&] { return node.frames().size() > framesBefore; }));
+    EXPECT_EQ(LoopbackArtNetNode::channels(node.frames()[framesBefore]), wanted);
     EXPECT_EQ(window().connectTab().DMXdestinationsLB().selectedItems().size(), 1);
 }
 

@@ -69,6 +69,15 @@ void RotaryControlClass::moveBy(std::int64_t steps)
     pValueNoLongerChangingTimer->startSingleShot(kStopTimerPeriodMs);
 }
 
+void RotaryControlClass::setPosition(double degrees)
+{
+    position_ = degrees;
+    oldPosition_ = degrees;
+    if (repaintRequested) {
+        repaintRequested();
+    }
+}
+
 void RotaryControlClass::doMove()
 {
     const double d = wrapMovement(position_ - oldPosition_);

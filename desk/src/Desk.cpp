@@ -225,7 +225,11 @@ void Desk::assertDimmer(int n)
 
 void Desk::sliderType_valueChanged(int n)
 {
+    if (restoring_) {
+        return;
+    }
     assertDimmer(n);
+    noteStateChange();
 }
 
 void Desk::sliderType_valueHasStoppedChanging(int n, std::int64_t reading)
@@ -237,6 +241,7 @@ void Desk::sliderType_valueHasStoppedChanging(int n, std::int64_t reading)
 
 void Desk::GMwheel_rotate(double delta)
 {
+    noteStateChange();
     for (int b = 1; b <= kBankCount; ++b) {
         // Fractions of a degree are dropped, not carried to the next step.
         switch (clutch(b)) {
@@ -254,6 +259,7 @@ void Desk::GMwheel_rotate(double delta)
 
 void Desk::shaftWheel_rotate(int bank, double delta)
 {
+    noteStateChange();
     const BankInfo& info = bankInfo(bank);
     for (int n = info.firstDimmer; n <= info.lastDimmer; ++n) {
         if (!lock(n)) {
@@ -274,11 +280,14 @@ void Desk::logWheelGesture(const std::string& prefix, const RotaryControlClass& 
 void Desk::GMwheel_valueHasStoppedChanging()
 {
     logWheelGesture("Grand master: rotated ", GMwheel());
+    // The wheel's last few degrees may never have reached a rotate event.
+    noteStateChange();
 }
 
 void Desk::shaftWheel_valueHasStoppedChanging(int bank)
 {
     logWheelGesture(std::string(bankInfo(bank).logName) + " shaft: rotated ", shaftWheel(bank));
+    noteStateChange();
 }
 
 void Desk::setClutch(int bank, ClutchGearing gearing)
@@ -287,6 +296,7 @@ void Desk::setClutch(int bank, ClutchGearing gearing)
     if (clutchChanged) {
         clutchChanged(bank);
     }
+    noteStateChange();
 }
 
 void Desk::clutchButton_Action(int bank, ClutchGearing gearing)
@@ -302,6 +312,7 @@ void Desk::setLock(int n, bool ticked)
     if (lockChanged) {
         lockChanged(n);
     }
+    noteStateChange();
 }
 
 void Desk::lockType_Action(int n, bool ticked)
@@ -365,6 +376,13 @@ void Desk::controlMouseEnter(DeskControl control, std::int64_t screenX, std::int
 void Desk::log(const std::string& text)
 {
     ports_.log.appendTextToLog(text);
+}
+
+void Desk::noteStateChange()
+{
+    if (!restoring_ && stateChanged) {
+        stateChanged();
+    }
 }
 
 } // namespace quendal::desk

@@ -78,6 +78,7 @@ void Desk::contactorClicked(int e, ContactorPosition clicked)
         pressed->setDown(true);
     }
 
+    noteStateChange();
     if (isDimmer(e)) {
         assertDimmer(e);
         log("Dimmer " + std::to_string(e) + " switched to '" + positionWord(clicked) + "'");

@@ -128,6 +128,12 @@ void ApplicationMenus::registerControl(QWidget& control, MenuHandler& handler)
     refresh();
 }
 
+void ApplicationMenus::addApplicationHandler(MenuHandler& handler)
+{
+    applicationHandlers_.push_back(&handler);
+    refresh();
+}
+
 void ApplicationMenus::unregister(QWidget& windowOrControl)
 {
     windows_.remove(&windowOrControl);
@@ -178,6 +184,9 @@ void ApplicationMenus::refresh()
         window->enableMenuItems(states);
     }
     application_->enableMenuItems(states);
+    for (MenuHandler* handler : applicationHandlers_) {
+        handler->enableMenuItems(states);
+    }
     for (std::size_t i = 0; i < kMenuItemCount; ++i) {
         actions_[i]->setEnabled(states.isEnabled(static_cast<MenuItem>(i)));
     }
@@ -191,7 +200,14 @@ void ApplicationMenus::dispatch(MenuItem item)
     if (MenuHandler* window = frontWindowHandler(); window != nullptr && window->menuItemAction(item)) {
         return;
     }
-    application_->menuItemAction(item);
+    if (application_->menuItemAction(item)) {
+        return;
+    }
+    for (MenuHandler* handler : applicationHandlers_) {
+        if (handler->menuItemAction(item)) {
+            return;
+        }
+    }
 }
 
 } // namespace quendal::app

@@ -26,7 +26,7 @@ TEST_F(MenuBar, ShowsTheFiveMenusWithTheirItemsShortcutsAndSeparators)
         seen.push_back(menu);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{
-                        "[File] Save Log (Ctrl+S) Save Log As... --- Quit (Ctrl+Q)",
+                        "[File] Save Log (Ctrl+S) Save Log As... --- Open Desk State... Save Desk State As... --- Quit (Ctrl+Q)",
                         "[Edit] Copy (Ctrl+C) Clear --- Preferences (Ctrl+,)",
                         "[View ] Stage Log Connect",
                         "[Windows] Minimize (Ctrl+M) Zoom --- Close (Ctrl+W)",

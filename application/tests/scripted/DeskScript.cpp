@@ -125,6 +125,9 @@ QString DeskScript::perform(const QStringList& words)
     if (command == QLatin1String("field")) {
         return typeInField(argument(1), words.mid(2).join(QLatin1Char(' ')));
     }
+    if (command == QLatin1String("levels")) {
+        return levels();
+    }
     if (command == QLatin1String("quit")) {
         return quit();
     }
@@ -269,6 +272,17 @@ QString DeskScript::clickSwitch(const QString& position, int index)
     }
     click(*button);
     return QStringLiteral("ok %1").arg(button->isChecked() ? QStringLiteral("down") : QStringLiteral("up"));
+}
+
+QString DeskScript::levels() const
+{
+    QStringList levers;
+    QStringList lamps;
+    for (int dimmer = 1; dimmer <= desk::kDimmerCount; ++dimmer) {
+        levers << QString::number(pRun.mainWindow().deskView().lever(dimmer)->dimmer().value());
+        lamps << QString::number(pRun.app().level.level(dimmer));
+    }
+    return QStringLiteral("ok %1 | %2").arg(levers.join(QLatin1Char(' ')), lamps.join(QLatin1Char(' ')));
 }
 
 QString DeskScript::typeInField(const QString& field, const QString& text)

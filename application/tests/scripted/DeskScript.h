@@ -27,6 +27,7 @@ class DeskApplication;
 //   lever D wheel N          turns the mouse wheel N notches toward the user over lever D
 //   switch on|dim|off S      clicks contactor S (1-24 dimmers, 25-30 shafts, 31 master)
 //   field port|address TEXT  clicks the LanBox field, selects all and types TEXT
+//   levels                   the 24 levers as their widgets show them, then the 24 lamps' levels
 //   quit                     File > Quit; the program ends once the window has closed
 //
 // A message box that no command expects is reported on the standard error and escaped,
@@ -51,6 +52,7 @@ private:
     QString moveLever(int dimmer, const QStringList& how);
     QString clickSwitch(const QString& position, int index);
     QString typeInField(const QString& field, const QString& text);
+    QString levels() const;
     QString quit();
     void escapeUnexpectedDialogs();
     static bool waitUntil(const std::function<bool()>& condition, int deadlineMs);

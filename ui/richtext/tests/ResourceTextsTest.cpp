@@ -201,6 +201,8 @@ TEST(ManualText, StatesTheFactsAnOperatorReliesOn)
         "$XDG_CONFIG_HOME", "~/.config/org.quendal.Quendal.xml", "Ctrl+S", "Ctrl+Q", "Ctrl+C",
         "Ctrl+,", "Ctrl+M", "Ctrl+W", "Check your network settings", "2.x.x.x (Art-Net primary)",
         "Network", "Art-Net keep-alive", "every 1, 2, 3 or 4 seconds", "at least every 4 seconds",
+        "org.quendal.Quendal.desk.xml", "Resume the desk as it was left", "at most the last second",
+        "Open Desk State...", "Save Desk State As...", "org.quendal.Quendal.desk.xml.corrupt",
     };
     for (const char* fact : facts)
         EXPECT_NE(plain.find(fact), std::string::npos) << fact;

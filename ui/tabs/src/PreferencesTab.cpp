@@ -4,6 +4,7 @@
 #include "quendal/output/panel/ArtNetKeepAliveChoices.h"
 #include "quendal/ui/tabs/TabControls.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,6 +62,14 @@ PreferencesTab::PreferencesTab(desk::Desk& desk, QWidget* parent) : QWidget(pare
     placeControl(*inArtNetBox, *pKeepAlive, preferencesTab::kKeepAlive);
     pKeepAliveExplanation = placeLabel(*inArtNetBox, preferencesTab::kKeepAliveExplanation,
                                        Qt::AlignLeft | Qt::AlignVCenter, Lines::one);
+
+    deskBox_ = new QGroupBox(QString::fromLatin1(preferencesTab::kDeskBox.text));
+    deskBox_->setAccessibleName(QStringLiteral("Desk preferences"));
+    placeControl(*layout, *deskBox_, preferencesTab::kDeskBox);
+    auto* inDeskBox = new WindowPixelLayout(deskBox_);
+    resumeDesk_ = new QCheckBox(QString::fromLatin1(preferencesTab::kResumeDesk.text));
+    resumeDesk_->setChecked(true);
+    placeControl(*inDeskBox, *resumeDesk_, preferencesTab::kResumeDesk);
 }
 
 } // namespace quendal::ui

@@ -12,6 +12,9 @@
 namespace quendal::app {
 class App;
 class ApplicationMenus;
+class DeskStateDialogs;
+class DeskStateKeeper;
+class DeskStateMenuHandler;
 class DeskPreferencesAdapter;
 class EventLogController;
 class KeyRouter;
@@ -51,6 +54,8 @@ struct DeskApplicationSetup {
     std::function<void()> quit;
     // Where the outputs bind and send: the production addresses unless a test says otherwise.
     DeskNetworkSetup network = {};
+    // Answers the desk state's file dialogs and questions; the application's own when null.
+    app::DeskStateDialogs* deskStateDialogs = nullptr;
 };
 
 // Everything one run of the program is made of, made in the order each needs the others and
@@ -81,6 +86,7 @@ public:
     app::ApplicationMenus& menus() const { return *menus_; }
     output::panel::ConnectionPanel& panel() const { return *panel_; }
     OutputSockets& outputs() const { return *sockets_; }
+    app::DeskStateKeeper& deskState() const { return *deskState_; }
 
 private:
     QtTimerFactory timers_;
@@ -101,6 +107,11 @@ private:
     std::unique_ptr<ui::QtPanelDialogs> panelDialogs_;
     std::unique_ptr<ui::ConnectTabView> panelView_;
     std::unique_ptr<output::panel::ConnectionPanel> panel_;
+    // Before the menus, so that the menus that call it go first.
+    std::unique_ptr<app::DeskStateDialogs> ownDeskStateDialogs_;
+    app::DeskStateDialogs* deskStateDialogs_ = nullptr;
+    std::unique_ptr<app::DeskStateKeeper> deskState_;
+    std::unique_ptr<app::DeskStateMenuHandler> deskStateCommands_;
     std::unique_ptr<app::ApplicationMenus> menus_;
 };
 

@@ -50,6 +50,9 @@ public:
     void moveBy(std::int64_t steps);
     // Reports the movement since the last report, if it is at least smallestMove.
     void doMove();
+    // Puts the knob at an angle without reporting a movement, as when the desk is set up as
+    // it was left: what follows turns the wheel from there.
+    void setPosition(double degrees);
 
     void handleMouseDown(std::int64_t x, std::int64_t y);
     // The knob jumps to the pointer's direction from the centre.

@@ -4,6 +4,7 @@
 #include "quendal/controls/cClickableBevelButton.h"
 #include "quendal/controls/cDimmer.h"
 #include "quendal/desk/DeskPorts.h"
+#include "quendal/desk/DeskState.h"
 #include "quendal/desk/DeskTypes.h"
 #include "quendal/desk/KeyMap.h"
 #include "quendal/desk/ToolTips.h"
@@ -68,6 +69,17 @@ public:
     // Raised when a lock or clutch changed, so that its view can follow bulk actions.
     std::function<void(int dimmer)> lockChanged;
     std::function<void(int bank)> clutchChanged;
+    // Raised after anything that a desk state holds may have changed: a lever, lock,
+    // contactor, clutch or wheel. Whoever keeps the state reads it afresh when it is time.
+    std::function<void()> stateChanged;
+
+    // ---- The desk state as a whole.
+    DeskState state() const;
+    // Sets every lever, lock, contactor, clutch and wheel as a user could have set them by
+    // hand, then asserts every dimmer once, so outputs and lamps agree with the levers. Logs
+    // one line naming `source` instead of a line per control. A state with a field out of
+    // range is refused with std::invalid_argument and the desk is left as it was.
+    void restoreState(const DeskState& restored, const std::string& source);
 
     // ---- Levels.
     std::int64_t valueToAssert(int dimmer) const;
@@ -124,6 +136,8 @@ private:
     void setClutch(int bank, ClutchGearing gearing);
     void setAllClutches(ClutchGearing gearing);
     void log(const std::string& text);
+    void setContactor(int switchIndex, ContactorPosition position);
+    void noteStateChange();
 
     const Contactor& contactor(int switchIndex) const;
 
@@ -136,6 +150,9 @@ private:
     OutputStatusType outputStatus_ = OutputStatusType::notConnected;
     std::int64_t artNetStartAddressZeroBased_ = 0;
     std::array<int, kAsciiKeyCodes.size()> pAsciiKeyCodes{};
+    // While a whole state is set, each lever's change waits for the one assertion per
+    // dimmer at the end, so no half-applied level reaches the rig.
+    bool restoring_ = false;
 };
 
 } // namespace quendal::desk

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenuBar;
@@ -52,6 +53,10 @@ public:
     void registerWindow(QWidget& window, MenuHandler& handler);
     // A control whose rules apply while it, or a widget inside it, has the focus.
     void registerControl(QWidget& control, MenuHandler& handler);
+    // Commands that belong to the whole application but live outside the menus (the desk
+    // state's files): asked after the application's own rules and commands. The handler
+    // must outlive the menus.
+    void addApplicationHandler(MenuHandler& handler);
     void unregister(QWidget& windowOrControl);
     // Runs the rules again whenever the area's text or selection changes.
     void watchTextArea(QTextEdit& area);
@@ -73,6 +78,7 @@ private:
     QHash<const QObject*, MenuHandler*> windows_;
     QHash<const QObject*, MenuHandler*> controls_;
     std::unique_ptr<ApplicationMenuHandlers> application_;
+    std::vector<MenuHandler*> applicationHandlers_;
     std::unique_ptr<MainLogMenuHandler> mainLog_;
     std::unique_ptr<MainWindowMenuHandler> mainWindow_;
 };

@@ -11,6 +11,8 @@ namespace quendal::app {
 enum class MenuItem {
     FileSaveLog,
     FileSaveLogAs,
+    FileOpenDeskState,
+    FileSaveDeskStateAs,
     FileQuit,
     EditCopy,
     EditClear,
@@ -52,10 +54,13 @@ struct MenuDefinition {
 inline constexpr std::string_view kHideToolTipsCaption = "Hide ToolTips";
 inline constexpr std::string_view kShowToolTipsCaption = "Show ToolTips";
 
-inline constexpr std::array<MenuLine, 4> kFileMenuLines{{
+inline constexpr std::array<MenuLine, 7> kFileMenuLines{{
     {MenuItem::FileSaveLog, "FileSaveLog", "Save Log", "Ctrl+S", false},
     {MenuItem::FileSaveLogAs, "FileSaveLogAs", "Save Log As...", "", false},
     {std::nullopt, "divider1", "-", "", false},
+    {MenuItem::FileOpenDeskState, "FileOpenDeskState", "Open Desk State...", "", true},
+    {MenuItem::FileSaveDeskStateAs, "FileSaveDeskStateAs", "Save Desk State As...", "", true},
+    {std::nullopt, "divider2", "-", "", false},
     {MenuItem::FileQuit, "FileQuit", "Quit", "Ctrl+Q", true, MenuItemRole::quit},
 }};
 

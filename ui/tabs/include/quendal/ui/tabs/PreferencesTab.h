@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -34,6 +35,10 @@ public:
     QLabel& LabelArtNetKeepAlive() const { return *pKeepAliveLabel; }
     QComboBox& PopupMenuArtNetKeepAlive() const { return *pKeepAlive; }
 
+    QGroupBox& GroupBoxDesk() const { return *deskBox_; }
+    // Bound to its preference by the application, which owns the store.
+    QCheckBox& CheckBoxResumeDesk() const { return *resumeDesk_; }
+
 private:
     QGroupBox* pBox;
     QLabel* pLabel;
@@ -43,6 +48,8 @@ private:
     QLabel* pKeepAliveLabel;
     QComboBox* pKeepAlive;
     QLabel* pKeepAliveExplanation;
+    QGroupBox* deskBox_;
+    QCheckBox* resumeDesk_;
 };
 
 } // namespace quendal::ui

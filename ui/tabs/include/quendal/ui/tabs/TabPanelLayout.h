@@ -118,6 +118,11 @@ inline constexpr ControlLayout kKeepAliveExplanation{"LabelArtNetKeepAliveExplan
                                                      "Resends the levels while nothing changes, so nodes keep them.",
                                                      Face::system, 11};
 
+// Under the Art-Net box, whether the desk comes back as it was left.
+inline constexpr ControlLayout kDeskBox{"GroupBoxDeskPreferences", QRect(552, 312, 408, 60), "Desk"};
+inline constexpr ControlLayout kResumeDesk{"CheckBoxResumeDesk", QRect(572, 340, 368, 20),
+                                           "Resume the desk as it was left"};
+
 // The slider's settings.
 inline constexpr int kSensitivityMinimum = 10;
 inline constexpr int kSensitivityMaximum = 100;

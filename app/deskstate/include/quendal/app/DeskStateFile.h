@@ -1,0 +1,31 @@
+#pragma once
+
+#include "quendal/desk/DeskState.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quendal::app {
+
+// The state the desk resumes from: beside the preferences, under the same identifier.
+std::filesystem::path resumeStateFile(const std::filesystem::path& preferencesFolder);
+
+struct DeskStateLoad {
+    enum class Outcome {
+        loaded,
+        absent,  // no file there: a first start, nothing to say
+        faulty,  // there, but not a state we can use; `fault` says why
+    };
+    Outcome outcome = Outcome::absent;
+    desk::DeskState state;
+    std::string fault;
+};
+
+// Reads and checks a whole file; never throws for what a file on disk can hold.
+DeskStateLoad loadDeskState(const std::filesystem::path& file);
+
+// Written the way the preferences are, so a crash leaves the old file or the new one.
+bool saveDeskState(const std::filesystem::path& file, const desk::DeskState& state);
+
+} // namespace quendal::app

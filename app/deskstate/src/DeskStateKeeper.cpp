@@ -1,0 +1,145 @@
+#include "quendal/app/DeskStateKeeper.h"
+
+#include "quendal/app/DeskStateFile.h"
+#include "quendal/app/FileReplacement.h"
+
+#include <utility>
+
+namespace quendal::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoted(const fs::path& file)
+{
+    return "\"" + file.string() + "\"";
+}
+
+} // namespace
+
+DeskStateKeeper::DeskStateKeeper(desk::Desk& desk, TimerFactory& timers, DeskStateDialogs& dialogs,
+                                 std::optional<fs::path> file)
+    : desk_(desk), dialogs_(dialogs), resumeFile_(std::move(file)), writeTimer_(timers.createTimer()),
+      quietTimer_(timers.createTimer())
+{
+    writeTimer_->setCallback([this] { write(); });
+    quietTimer_->setCallback([this] { write(); });
+    desk_.stateChanged = [this] { deskChanged(); };
+}
+
+DeskStateKeeper::~DeskStateKeeper()
+{
+    desk_.stateChanged = nullptr;
+}
+
+void DeskStateKeeper::resume(bool wanted)
+{
+    if (!wanted || !resumeFile_) {
+        return;
+    }
+    const DeskStateLoad load = loadDeskState(*resumeFile_);
+    switch (load.outcome) {
+    case DeskStateLoad::Outcome::absent:
+        return;
+    case DeskStateLoad::Outcome::loaded:
+        desk_.restoreState(load.state, resumeFile_->string());
+        // What was just read is what the file holds.
+        writeTimer_->stop();
+        quietTimer_->stop();
+        writeDue_ = false;
+        return;
+    case DeskStateLoad::Outcome::faulty:
+        break;
+    }
+    const SetAsideCopy copy = setFileAside(*resumeFile_);
+    std::string message = "The desk state in " + quoted(*resumeFile_) + " could not be used: " + load.fault + ". ";
+    if (copy.moved) {
+        message += "It was set aside as " + quoted(copy.path) + ".";
+    } else {
+        message += "It could not be set aside as " + quoted(copy.path) + "; it is left where it is.";
+    }
+    message += " The desk starts at its initial state.";
+    startupMessage_ = message;
+}
+
+std::optional<std::string> DeskStateKeeper::takeStartupMessage()
+{
+    return std::exchange(startupMessage_, std::nullopt);
+}
+
+void DeskStateKeeper::deskChanged()
+{
+    if (!resumeFile_) {
+        return;
+    }
+    quietTimer_->startSingleShot(kQuietMs);
+    if (!writeDue_) {
+        writeDue_ = true;
+        writeTimer_->startSingleShot(kWriteDelayMs);
+    }
+}
+
+bool DeskStateKeeper::isWriteDue() const
+{
+    return writeDue_;
+}
+
+void DeskStateKeeper::flush()
+{
+    if (writeDue_) {
+        write();
+    }
+}
+
+void DeskStateKeeper::write()
+{
+    writeTimer_->stop();
+    quietTimer_->stop();
+    writeDue_ = false;
+    if (!resumeFile_) {
+        return;
+    }
+    if (saveDeskState(*resumeFile_, desk_.state())) {
+        writeFailureReported_ = false;
+        return;
+    }
+    if (!writeFailureReported_) {
+        writeFailureReported_ = true;
+        dialogs_.showMessage("The desk state could not be saved to " + quoted(*resumeFile_)
+                             + ". The desk plays on, but it will not resume as it is left until the state can be "
+                               "saved again.");
+    }
+}
+
+void DeskStateKeeper::openStateFile()
+{
+    const std::optional<fs::path> file = dialogs_.chooseStateToOpen();
+    if (!file) {
+        return;
+    }
+    const DeskStateLoad load = loadDeskState(*file);
+    if (load.outcome != DeskStateLoad::Outcome::loaded) {
+        const std::string fault = load.outcome == DeskStateLoad::Outcome::absent ? "there is no such file" : load.fault;
+        dialogs_.showMessage("The desk state " + quoted(*file) + " could not be opened: " + fault
+                             + ". The desk is unchanged.");
+        return;
+    }
+    if (desk_.outputStatus() != desk::OutputStatusType::notConnected && !dialogs_.confirmOpeningWhileLive(*file)) {
+        return;
+    }
+    desk_.restoreState(load.state, file->string());
+}
+
+void DeskStateKeeper::saveStateFileAs()
+{
+    const std::optional<fs::path> file = dialogs_.chooseWhereToSaveState();
+    if (!file) {
+        return;
+    }
+    if (!saveDeskState(*file, desk_.state())) {
+        dialogs_.showMessage("The desk state could not be saved to " + quoted(*file) + ".");
+    }
+}
+
+} // namespace quendal::app

@@ -1,0 +1,203 @@
+#!/usr/bin/python3
+"""The desk comes back as it was left, after a Quit and after being killed.
+
+Usage: desk_resume_test.py PATH/TO/quendal_scripted_desk RESOURCE_FOLDER
+
+quendal_scripted_desk is the whole application on Qt's offscreen platform, worked through
+its widgets one command per line (see scripted/DeskScript.h). Each case starts it with a
+fresh configuration folder and sends nothing anywhere: no output is connected, and the only
+address it is given is on loopback.
+
+  Quit: play a look, quit, start again: the levers, the lamps and the state file agree.
+  SIGKILL: play, wait just over the write delay, play once more and kill at once: the next
+      start has everything but (at most) that last change, and the file on disk is whole.
+  Switched off: with "desk.resume" 0 in the preferences the desk starts at its initial state
+      although a state file is there, and the file is kept.
+"""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+PROGRAM, RESOURCES = sys.argv[1], sys.argv[2]
+ANSWER_DEADLINE_S = 20
+# The keeper writes at most this long after a change; the margin covers a loaded machine.
+WRITE_DELAY_S = 1.0
+WAIT_PAST_WRITE_S = WRITE_DELAY_S + 0.8
+STATE_FILE = "org.quendal.Quendal.desk.xml"
+failures = []
+
+
+def check(name, condition, detail=""):
+    print(("ok    " if condition else "FAIL  ") + name + (f": {detail}" if detail and not condition else ""))
+    if not condition:
+        failures.append(name)
+    return condition
+
+
+class Desk:
+    def __init__(self, config):
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QUENDAL_RESOURCE_DIR=RESOURCES,
+                   XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=config)
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.stderr = tempfile.TemporaryFile("w+")
+        self.process = subprocess.Popen([PROGRAM, "--config", config, "--artnet-broadcast", "127.0.0.2"],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.stderr,
+                                        text=True, env=env)
+        if self.read_line() != "ready":
+            raise RuntimeError("the desk did not start")
+
+    def read_line(self):
+        if not select.select([self.process.stdout], [], [], ANSWER_DEADLINE_S)[0]:
+            raise RuntimeError(f"no answer within {ANSWER_DEADLINE_S} s")
+        line = self.process.stdout.readline()
+        if not line:
+            self.stderr.seek(0)
+            raise RuntimeError(f"the desk ended (status {self.process.wait()}): {self.stderr.read()[-2000:]}")
+        return line.rstrip("\n")
+
+    def do(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        answer = self.read_line()
+        if answer != "ok" and not answer.startswith("ok "):
+            raise RuntimeError(f"'{command}' answered {answer!r}")
+        return answer[3:]
+
+    def levels(self):
+        """The levers as shown, and the lamps, each a list of 24 numbers."""
+        levers, lamps = self.do("levels").split(" | ")
+        return [int(v) for v in levers.split()], [int(v) for v in lamps.split()]
+
+    def quit(self):
+        self.do("quit")
+        return self.process.wait(timeout=20)
+
+    def kill(self):
+        self.process.send_signal(signal.SIGKILL)
+        self.process.wait(timeout=20)
+
+    def unexpected_dialogs(self):
+        self.stderr.seek(0)
+        return [line for line in self.stderr.read().splitlines() if line.startswith("unexpected dialog")]
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.stderr.close()
+
+
+def state_on_disk(config):
+    """The dimmers' levels and contactors as the file holds them; None when it is no XML."""
+    try:
+        root = ElementTree.parse(os.path.join(config, STATE_FILE)).getroot()
+    except (OSError, ElementTree.ParseError):
+        return None
+    return {int(d.get("number")): (int(d.get("level")), d.get("contactor")) for d in root.iter("dimmer")}
+
+
+def play_look(desk):
+    desk.do("lever 1 full")
+    desk.do("lever 7 wheel 12")
+    desk.do("switch on 9")
+    desk.do("switch off 26")  # the Green shaft blacked out
+    desk.do("lever 5 full")
+
+
+def case_quit(config):
+    desk = Desk(config)
+    try:
+        play_look(desk)
+        played = desk.levels()
+        check("quit: the look was played", played[0][0] == 255 and played[1][8] == 255 and played[1][4] == 0,
+              f"{played}")
+        check("quit: ends with status 0", desk.quit() == 0)
+    finally:
+        desk.close()
+    check("quit: the state file holds the look", (state_on_disk(config) or {}).get(9) == (0, "on"))
+    desk = Desk(config)
+    try:
+        resumed = desk.levels()
+        check("quit: the next start shows the same levers and lamps", resumed == played, f"{resumed} != {played}")
+        check("quit: no message at start-up", not desk.unexpected_dialogs(), f"{desk.unexpected_dialogs()}")
+        desk.quit()
+    finally:
+        desk.close()
+
+
+def case_sigkill(config):
+    desk = Desk(config)
+    try:
+        desk.do("lever 2 full")
+        desk.do("switch off 3")
+        select.select([], [], [], WAIT_PAST_WRITE_S)
+        kept = desk.levels()
+        desk.do("lever 4 full")  # the last change: it may be lost
+        desk.kill()
+    finally:
+        desk.close()
+    on_disk = state_on_disk(config)
+    check("SIGKILL: the state file is whole", on_disk is not None and len(on_disk) == 24, f"{on_disk}")
+    check("SIGKILL: the file holds what was played before the last second",
+          on_disk is not None and on_disk.get(2) == (255, "dim") and on_disk.get(3) == (0, "off"), f"{on_disk}")
+    leftovers = [name for name in os.listdir(config) if ".tmp-" in name]
+    check("SIGKILL: no temporary file is left", not leftovers, f"{leftovers}")
+    desk = Desk(config)
+    try:
+        levers, lamps = desk.levels()
+        check("SIGKILL: the next start has lever 2 up and dimmer 3 off",
+              levers[1] == 255 and lamps[1] == 255 and lamps[2] == 0, f"{levers} {lamps}")
+        check("SIGKILL: the last change is there or lost, nothing in between", levers[3] in (0, 255), f"{levers}")
+        check("SIGKILL: everything else as before the last change",
+              levers[:3] + levers[4:] == kept[0][:3] + kept[0][4:], f"{levers} vs {kept[0]}")
+        desk.quit()
+    finally:
+        desk.close()
+
+
+def case_switched_off(config):
+    desk = Desk(config)
+    try:
+        desk.do("lever 6 full")
+        desk.quit()
+    finally:
+        desk.close()
+    kept = open(os.path.join(config, STATE_FILE)).read()
+    preferences = os.path.join(config, "org.quendal.Quendal.xml")
+    text = open(preferences).read()
+    with open(preferences, "w") as f:
+        f.write(text.replace("</prefs>", '<value key="desk.resume">0</value></prefs>'))
+    desk = Desk(config)
+    try:
+        levers, lamps = desk.levels()
+        check("switched off: the desk starts at its initial state", not any(levers) and not any(lamps),
+              f"{levers} {lamps}")
+        check("switched off: the state file is not touched at start-up",
+              open(os.path.join(config, STATE_FILE)).read() == kept)
+        desk.quit()
+    finally:
+        desk.close()
+
+
+def main():
+    for case in (case_quit, case_sigkill, case_switched_off):
+        config = tempfile.mkdtemp(prefix="quendal-resume-")
+        try:
+            case(config)
+        except (RuntimeError, subprocess.TimeoutExpired) as error:
+            check(case.__name__, False, str(error))
+        finally:
+            shutil.rmtree(config, ignore_errors=True)
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
