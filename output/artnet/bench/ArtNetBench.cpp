@@ -79,9 +79,13 @@ struct Rig {
     Rig() : socket(endpoint, timers, clock, clock)
     {
         socket.connect();
-        const auto reply = pollReply(1, 1);
-        socket.processPollReplyPacket(std::span(reply).subspan(10));
+        receive(pollReply(1, 1));
         endpoint.sent = 0; // the poll
+    }
+    void receive(std::vector<std::uint8_t> packet)
+    {
+        endpoint.incoming.push_back(Datagram{"10.0.0.9", 6454, std::move(packet)});
+        endpoint.onData();
     }
     NullEndpoint endpoint;
     testing::FakeClock timers;
@@ -183,13 +187,11 @@ void BM_ProcessPollReplyWith50Nodes(benchmark::State& state)
 {
     Rig rig;
     for (int node = 2; node <= 50; ++node) {
-        const auto reply = pollReply(node, node % 4 + 1);
-        rig.socket.processPollReplyPacket(std::span(reply).subspan(10));
+        rig.receive(pollReply(node, node % 4 + 1));
     }
     const auto last = pollReply(50, 50 % 4 + 1);
-    const auto data = std::span(last).subspan(10);
     for (auto _ : state) {
-        rig.socket.processPollReplyPacket(data);
+        rig.receive(last);
     }
     if (rig.socket.nodeCount() != 50) {
         state.SkipWithError("expected 50 nodes");
