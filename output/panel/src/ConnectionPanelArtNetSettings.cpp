@@ -90,11 +90,22 @@ std::string ConnectionPanel::storedNetworkName() const
 
 void ConnectionPanel::showNetworkNote(std::string note)
 {
-    if (note == pNetworkNote) {
+    pNetworkNote = std::move(note);
+    showFootNote();
+}
+
+void ConnectionPanel::showFootNote()
+{
+    std::string note = pNetworkNote;
+    if (!note.empty() && !pUnlistedNodesNote.empty()) {
+        note += ' ';
+    }
+    note += pUnlistedNodesNote;
+    if (note == pFootNote) {
         return;
     }
-    pNetworkNote = std::move(note);
-    parts_.view.showNetworkNote(pNetworkNote);
+    pFootNote = std::move(note);
+    parts_.view.showNetworkNote(pFootNote);
 }
 
 void ConnectionPanel::applyArtNetNetwork()
