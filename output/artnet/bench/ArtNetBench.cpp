@@ -200,4 +200,35 @@ void BM_ProcessPollReplyWith50Nodes(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessPollReplyWith50Nodes);
 
+// A flood of spoofed nodes, each reply from an address not seen before, with the
+// destination list already at its cap: every reply is only counted. The figure must not
+// grow with the number of nodes that answered before (compare the arguments).
+void BM_ReplyFromANewNodeInAFlood(benchmark::State& state)
+{
+    Rig rig;
+    auto reply = pollReply(0, 1);
+    const auto sendAs = [&](std::uint32_t n) {
+        reply[10] = 10;
+        reply[11] = static_cast<std::uint8_t>(n >> 16);
+        reply[12] = static_cast<std::uint8_t>(n >> 8);
+        reply[13] = static_cast<std::uint8_t>(n);
+        rig.receive(reply);
+    };
+    // Node 10.0.0.1 is the rig's own.
+    std::uint32_t n = 2;
+    for (; n <= static_cast<std::uint32_t>(state.range(0)); ++n) {
+        sendAs(n);
+    }
+    for (auto _ : state) {
+        sendAs(n++);
+    }
+    if (rig.socket.DMXdestinationCount() > static_cast<std::int64_t>(rig.socket.destinationCap())) {
+        state.SkipWithError("more destinations than the cap");
+    }
+    state.counters["listed"] = static_cast<double>(rig.socket.DMXdestinationCount());
+    state.counters["unlisted"] = static_cast<double>(rig.socket.unlistedNodeCount());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReplyFromANewNodeInAFlood)->Arg(2000)->Arg(20000);
+
 } // namespace
