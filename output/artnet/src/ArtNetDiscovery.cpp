@@ -98,6 +98,8 @@ void cQZArtNetSocket_monoport::sendPollReply()
 void cQZArtNetSocket_monoport::pollReplyTimeOutTimerAction()
 {
     const double now = pWallClock.nowSeconds();
+    const bool spaced = pConfig.listChangeSpacingMs > 0;
+    bool removedNodes = false;
     bool removedDestinations = false;
     for (std::size_t i = pNodes.nodeCount(); i-- > 0;) {
         if (i >= pNodes.nodeCount()) {
@@ -107,10 +109,22 @@ void cQZArtNetSocket_monoport::pollReplyTimeOutTimerAction()
             continue;
         }
         removedDestinations = removeNode(i, true) || removedDestinations;
-        announce(true, true);
+        removedNodes = true;
+        if (spaced) {
+            pNodesChangePending = true;
+            pListChangePending = true;
+        } else {
+            announce(true, true);
+        }
     }
     if (pNodes.forgetQuietUnlisted(now, kNodeTimeOutSeconds)) {
         announce(false, true);
+    }
+    // Removals move later destinations down the list. The owner's rows, and the row the
+    // user clicks, must not keep the old places for a moment, so a sweep that removed
+    // anything is told at once, in one pair of events however many nodes went.
+    if (spaced && removedNodes) {
+        raisePendingAnnouncements();
     }
     // Frames must follow the wanted port address, not whichever destination moved into a
     // removed one's place.

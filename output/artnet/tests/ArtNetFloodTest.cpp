@@ -61,7 +61,9 @@ TEST_F(ArtNetListChangeSpacing, AChangeAfterQuietGoesOutAtOnceLaterOnesOnceWhenT
     EXPECT_EQ(takeEvents(), (Events{"nodesChange", "listChange 0"}));
 }
 
-TEST_F(ArtNetListChangeSpacing, APendingChangeCarriesTheSelectionAsItIsWhenRaised)
+// Removals move destinations down the list, so the owner hears of a sweep at once, once,
+// with the selection as it is after every removal, even within the spacing.
+TEST_F(ArtNetListChangeSpacing, ASweepIsToldAtOnceInOnePairWithTheSelectionAfterItsRemovals)
 {
     socket.setDMXdestinationUniverse(1);
     reply(outputNode(10, 2)); // destinations 0, 1
@@ -69,17 +71,18 @@ TEST_F(ArtNetListChangeSpacing, APendingChangeCarriesTheSelectionAsItIsWhenRaise
     reply(outputNode(11, 2)); // 4, 5
     clock.advanceMs(300);
     socket.setDMXdestinationIndex(5);
-    takeEvents();
     clock.advanceMs(2000);
     reply(outputNode(11, 2));
+    reply(outputNode(13, 1)); // within the spacing: pending when the sweep comes
+    takeEvents();
 
-    clock.advanceMs(1700); // the sweep at 4 s: nodes 10 and 12 are gone, node 11 is not
+    clock.advanceMs(1700); // the sweep at 4 s: nodes 10 and 12 are gone, 11 and 13 are not
 
-    EXPECT_EQ(takeEvents(), (Events{"nodesChange", "listChange 3"}));
-    EXPECT_EQ(socket.DMXdestinationIndex(), 1);
-    clock.advanceMs(250);
     EXPECT_EQ(takeEvents(), (Events{"nodesChange", "listChange 1"}));
     EXPECT_EQ(socket.DMXdestination(1).IPaddress, "2.0.0.11");
+    EXPECT_EQ(socket.DMXdestinationCount(), 3);
+    clock.advanceMs(1000);
+    EXPECT_TRUE(takeEvents().empty()) << "nothing was left pending";
 }
 
 TEST_F(ArtNetListChangeSpacing, DisconnectShowsTheEmptyListAtOnceAndDropsWhatWasPending)
@@ -118,11 +121,10 @@ TEST_F(ArtNetListChangeSpacing, AFloodOfDistinctNodesCostsBoundedEventsAndMemory
     clock.advanceMs(250);
 
     const Events seen = takeEvents();
-    // Four seconds at one list change per 250 ms, the one at the start and the last one
-    // after the sweep.
-    EXPECT_LE(count(seen, "listChange"), 18);
+    // Four seconds at one list change per 250 ms, the one at the start and one per sweep.
+    EXPECT_LE(count(seen, "listChange"), 20);
     EXPECT_GE(count(seen, "listChange"), 8); // the owner still hears the list as it changes
-    EXPECT_LE(count(seen, "nodesChange"), 18);
+    EXPECT_LE(count(seen, "nodesChange"), 20);
     // The sweep at 4 s dropped the nodes listed first and the unlisted ones quiet since 1 s.
     EXPECT_EQ(socket.DMXdestinationCount(), 0);
     EXPECT_NEAR(static_cast<double>(socket.unlistedNodeCount()), 15000.0, 1.0);
