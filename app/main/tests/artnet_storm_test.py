@@ -41,7 +41,9 @@ STORM_SOURCES = 16
 NODE_LONG_NAME = "Storm test node"
 # Generous, so that a busy machine cannot fail the run; the figures printed are the point.
 MEDIAN_LATENCY_BOUND_S = 0.050
-COMMAND_BOUND_S = 2.0
+# The desk once froze for minutes; on a machine loaded several times over, a single answer
+# has been seen to take over a second.
+COMMAND_BOUND_S = 5.0
 RSS_BOUND_KB = 10 * 1024
 FRAME_DEADLINE_S = 2.0
 
