@@ -160,6 +160,13 @@ def rss_kb(pid):
     raise Failure("no VmRSS for the desk")
 
 
+def cpu_seconds(pid):
+    """User and system time the process has used."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 class LeverMoves:
     """Lever 1 moved full and zero in turn, each move timed to the command's answer and to
     the frame that carries it."""
@@ -216,6 +223,7 @@ def test_storm(rig, program, resources):
         quiet_commands, quiet_frames = levers.moves(20)
         time.sleep(1)
         rss_before = rss_kb(desk.process.pid)
+        cpu_before, storm_start = cpu_seconds(desk.process.pid), time.monotonic()
 
         storm_process = subprocess.Popen(
             ["ip", "netns", "exec", rig.node, sys.executable, os.path.abspath(__file__), "--storm",
@@ -227,6 +235,7 @@ def test_storm(rig, program, resources):
             storm_commands.append(command)
             storm_frames.append(frame)
             time.sleep(0.05)
+        storm_cpu = (cpu_seconds(desk.process.pid) - cpu_before) / (time.monotonic() - storm_start)
         storm_output = storm_process.stdout.read().strip()
         check(storm_process.returncode == 0, f"the storm sender failed: {storm_output}")
         after_commands, after_frames = levers.moves(20)
@@ -239,6 +248,9 @@ def test_storm(rig, program, resources):
         report("during the storm, command to frame", storm_frames)
         report("after the storm, command to frame ", after_frames)
         report("during the storm, command answered", storm_commands)
+        # How much of a core the desk itself took: the rest of any delay was the machine's.
+        print(f"desk CPU during the storm: {storm_cpu * 100:.0f}% of one core; "
+              f"load average {os.getloadavg()[0]:.1f}")
         print(f"desk RSS: {rss_before} kB before the storm, {rss_after} kB after "
               f"({(rss_after - rss_before) / 1024:+.1f} MB)")
 
