@@ -101,23 +101,23 @@ void cQZArtNetSocket_monoport::pollReplyTimeOutTimerAction()
     const bool spaced = pConfig.listChangeSpacingMs > 0;
     bool removedNodes = false;
     bool removedDestinations = false;
-    for (std::size_t i = pNodes.nodeCount(); i-- > 0;) {
-        if (i >= pNodes.nodeCount()) {
+    for (std::size_t i = nodes_.nodeCount(); i-- > 0;) {
+        if (i >= nodes_.nodeCount()) {
             continue;
         }
-        if (now - pNodes.node(i).lastReplied <= kNodeTimeOutSeconds) {
+        if (now - nodes_.node(i).lastReplied <= kNodeTimeOutSeconds) {
             continue;
         }
         removedDestinations = removeNode(i, true) || removedDestinations;
         removedNodes = true;
         if (spaced) {
-            pNodesChangePending = true;
-            pListChangePending = true;
+            nodesChangePending_ = true;
+            listChangePending_ = true;
         } else {
             announce(true, true);
         }
     }
-    if (pNodes.forgetQuietUnlisted(now, kNodeTimeOutSeconds)) {
+    if (nodes_.forgetQuietUnlisted(now, kNodeTimeOutSeconds)) {
         announce(false, true);
     }
     // Removals move later destinations down the list. The owner's rows, and the row the
@@ -142,13 +142,13 @@ void cQZArtNetSocket_monoport::processPollReplyPacket(std::span<const std::uint8
     if (!reply) {
         return;
     }
-    if (pNodes.contains(reply->address)) {
+    if (nodes_.contains(reply->address)) {
         processKnownNodeReply(*reply, data);
         return;
     }
-    const std::size_t unlistedBefore = pNodes.unlistedCount();
-    if (pNodes.addNode(*reply, data, pWallClock.nowSeconds()) == ArtNetNodeTable::Admission::unlisted) {
-        if (pNodes.unlistedCount() != unlistedBefore) {
+    const std::size_t unlistedBefore = nodes_.unlistedCount();
+    if (nodes_.addNode(*reply, data, pWallClock.nowSeconds()) == ArtNetNodeTable::Admission::unlisted) {
+        if (nodes_.unlistedCount() != unlistedBefore) {
             announce(false, true);
         }
         return;
@@ -163,23 +163,23 @@ void cQZArtNetSocket_monoport::processKnownNodeReply(const codec::PollReply& rep
     const std::uint32_t address = reply.address;
     for (int port = 0; port < 4; ++port) {
         // Looked up afresh each time: the owner's handlers below may change the list.
-        const std::optional<std::size_t> index = pNodes.destinationOf(address, port);
+        const std::optional<std::size_t> index = nodes_.destinationOf(address, port);
         if (!index) {
             continue;
         }
-        const DMXdestinationType& destination = pNodes.destination(*index);
+        const DMXdestinationType& destination = nodes_.destination(*index);
         const std::uint8_t universe = reply.universes[static_cast<std::size_t>(port)];
         if (destination.net == reply.net && destination.subnet == reply.subnet && destination.universe == universe) {
             continue;
         }
-        pNodes.setDestinationPortAddress(*index, reply.net, reply.subnet, universe);
+        nodes_.setDestinationPortAddress(*index, reply.net, reply.subnet, universe);
         updateSelectedDMXdestination();
         if (pEvents.DMXdestinationDataChange) {
             pEvents.DMXdestinationDataChange(static_cast<std::int64_t>(*index));
         }
     }
     // Timed only now, as before: a handler that disconnected has forgotten the node.
-    if (pNodes.refreshNode(reply, data, pWallClock.nowSeconds())) {
+    if (nodes_.refreshNode(reply, data, pWallClock.nowSeconds())) {
         announce(true, false);
     }
 }
@@ -188,28 +188,28 @@ void cQZArtNetSocket_monoport::announce(bool nodesChanged, bool listChanged)
 {
     const std::int64_t spacingUs = pConfig.listChangeSpacingMs * 1000;
     const std::int64_t now = pMonotonicClock.nowMicroseconds();
-    const bool pending = pNodesChangePending || pListChangePending;
-    pNodesChangePending = pNodesChangePending || nodesChanged;
-    pListChangePending = pListChangePending || listChanged;
-    if (spacingUs <= 0 || (!pending && (pLastAnnouncementUs < 0 || now - pLastAnnouncementUs >= spacingUs))) {
+    const bool pending = nodesChangePending_ || listChangePending_;
+    nodesChangePending_ = nodesChangePending_ || nodesChanged;
+    listChangePending_ = listChangePending_ || listChanged;
+    if (spacingUs <= 0 || (!pending && (lastAnnouncementUs_ < 0 || now - lastAnnouncementUs_ >= spacingUs))) {
         raisePendingAnnouncements();
         return;
     }
     if (!pending) {
         // Rounded up, so that it never comes a fraction of a millisecond early.
-        pListChangeTimer->startSingleShot((pLastAnnouncementUs + spacingUs - now + 999) / 1000);
+        listChangeTimer_->startSingleShot((lastAnnouncementUs_ + spacingUs - now + 999) / 1000);
     }
 }
 
 void cQZArtNetSocket_monoport::raisePendingAnnouncements()
 {
-    pListChangeTimer->stop();
-    pLastAnnouncementUs = pMonotonicClock.nowMicroseconds();
-    if (std::exchange(pNodesChangePending, false) && pEvents.nodesChange) {
+    listChangeTimer_->stop();
+    lastAnnouncementUs_ = pMonotonicClock.nowMicroseconds();
+    if (std::exchange(nodesChangePending_, false) && pEvents.nodesChange) {
         pEvents.nodesChange();
     }
     // Read after nodesChange: the owner hears the selection as it is now.
-    if (std::exchange(pListChangePending, false) && pEvents.DMXdestinationsListChange) {
+    if (std::exchange(listChangePending_, false) && pEvents.DMXdestinationsListChange) {
         pEvents.DMXdestinationsListChange(pDMXselectedDestinationIndex);
     }
 }
@@ -232,15 +232,15 @@ bool cQZArtNetSocket_monoport::matchesWantedPortAddress(const DMXdestinationType
 
 void cQZArtNetSocket_monoport::updateSelectedDMXdestination()
 {
-    if (pNodes.destinationCount() == 0) {
+    if (nodes_.destinationCount() == 0) {
         return;
     }
     if (isValidDestinationIndex(pDMXselectedDestinationIndex)
-        && matchesWantedPortAddress(pNodes.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)))) {
+        && matchesWantedPortAddress(nodes_.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)))) {
         return;
     }
     const std::optional<std::size_t> chosen =
-        pNodes.firstWithPortAddress(pSelectedNet, pSelectedSubnet, pSelectedUniverse, pSelectedIPaddress);
+        nodes_.firstWithPortAddress(pSelectedNet, pSelectedSubnet, pSelectedUniverse, pSelectedIPaddress);
     if (!chosen) {
         // Raised even when it already was -1, so the owner hears that nothing matches.
         pDMXselectedDestinationIndex = -1;

@@ -18,16 +18,16 @@ cQZArtNetSocket_monoport::cQZArtNetSocket_monoport(DatagramEndpoint& endpoint, T
     , pArtNetHeaderPoll(codec::artPollPacket())
     , pArtNetHeaderPollReply(codec::artPollReplyHeaderTemplate())
     , pPollReplyTimeOutTimer(timers.createTimer())
-    , pNodes(pConfig.destinationCap)
+    , nodes_(pConfig.destinationCap)
     , pDeferredSendTimer(timers.createTimer())
     , pKeepAliveTimer(timers.createTimer())
-    , pListChangeTimer(timers.createTimer())
+    , listChangeTimer_(timers.createTimer())
 {
     std::copy(pArtNetHeaderDMX.begin(), pArtNetHeaderDMX.end(), pDMXdataBuffer.begin());
     pPollReplyTimeOutTimer->setCallback([this] { pollReplyTimeOutTimerAction(); });
     pDeferredSendTimer->setCallback([this] { sendDMXdata(); });
     pKeepAliveTimer->setCallback([this] { keepAliveTimerAction(); });
-    pListChangeTimer->setCallback([this] { raisePendingAnnouncements(); });
+    listChangeTimer_->setCallback([this] { raisePendingAnnouncements(); });
     pEndpoint.setDataAvailableHandler([this] { dataAvailable(); });
     pEndpoint.setErrorHandler([this](const SocketError& error) { socketError(error); });
     if (pEvents.open) {
@@ -43,7 +43,7 @@ cQZArtNetSocket_monoport::~cQZArtNetSocket_monoport()
     pPollReplyTimeOutTimer->stop();
     pDeferredSendTimer->stop();
     pKeepAliveTimer->stop();
-    pListChangeTimer->stop();
+    listChangeTimer_->stop();
     // The endpoint outlives us: it must not call back into a destroyed socket.
     pEndpoint.setDataAvailableHandler(nullptr);
     pEndpoint.setErrorHandler(nullptr);
@@ -102,15 +102,15 @@ void cQZArtNetSocket_monoport::forgetAllNodes()
     if (pConfig.listChangeSpacingMs > 0) {
         // The owner hears of the emptied list at once, whatever is pending: the user just
         // disconnected or chose another network.
-        const bool hadAny = pNodes.nodeCount() > 0 || pNodes.unlistedCount() > 0;
-        pNodes.clear();
-        pListChangeTimer->stop();
-        const bool pendingNodes = std::exchange(pNodesChangePending, false);
-        const bool pendingList = std::exchange(pListChangePending, false);
+        const bool hadAny = nodes_.nodeCount() > 0 || nodes_.unlistedCount() > 0;
+        nodes_.clear();
+        listChangeTimer_->stop();
+        const bool pendingNodes = std::exchange(nodesChangePending_, false);
+        const bool pendingList = std::exchange(listChangePending_, false);
         if (!hadAny && !pendingNodes && !pendingList) {
             return;
         }
-        pLastAnnouncementUs = pMonotonicClock.nowMicroseconds();
+        lastAnnouncementUs_ = pMonotonicClock.nowMicroseconds();
         if (pEvents.nodesChange) {
             pEvents.nodesChange();
         }
@@ -120,8 +120,8 @@ void cQZArtNetSocket_monoport::forgetAllNodes()
         return;
     }
     // A handler may itself disconnect; taking the last node each time stays correct then.
-    while (pNodes.nodeCount() > 0) {
-        removeNode(pNodes.nodeCount() - 1, false);
+    while (nodes_.nodeCount() > 0) {
+        removeNode(nodes_.nodeCount() - 1, false);
         if (pEvents.nodesChange) {
             pEvents.nodesChange();
         }
@@ -129,8 +129,8 @@ void cQZArtNetSocket_monoport::forgetAllNodes()
             pEvents.DMXdestinationsListChange(-1);
         }
     }
-    if (pNodes.unlistedCount() > 0) {
-        pNodes.clear();
+    if (nodes_.unlistedCount() > 0) {
+        nodes_.clear();
         if (pEvents.DMXdestinationsListChange) {
             pEvents.DMXdestinationsListChange(-1);
         }
@@ -139,7 +139,7 @@ void cQZArtNetSocket_monoport::forgetAllNodes()
 
 bool cQZArtNetSocket_monoport::removeNode(std::size_t index, bool keepSelection)
 {
-    const ArtNetNodeTable::RemovedRange removed = pNodes.removeNode(index);
+    const ArtNetNodeTable::RemovedRange removed = nodes_.removeNode(index);
     if (keepSelection && pDMXselectedDestinationIndex >= 0) {
         const auto first = static_cast<std::int64_t>(removed.first);
         const auto count = static_cast<std::int64_t>(removed.count);
@@ -160,7 +160,7 @@ std::string cQZArtNetSocket_monoport::nodeIPaddress(std::int64_t index) const
         raiseQZerror("nodeIPaddress: invalid node index passed.", 0);
         return "Error";
     }
-    return pNodes.node(static_cast<std::size_t>(index)).addressText;
+    return nodes_.node(static_cast<std::size_t>(index)).addressText;
 }
 
 std::string cQZArtNetSocket_monoport::nodeShortName(std::int64_t index) const
@@ -169,7 +169,7 @@ std::string cQZArtNetSocket_monoport::nodeShortName(std::int64_t index) const
         raiseQZerror("nodeShortName: invalid node index passed.", 0);
         return "Error";
     }
-    return pNodes.node(static_cast<std::size_t>(index)).reply.shortName;
+    return nodes_.node(static_cast<std::size_t>(index)).reply.shortName;
 }
 
 std::string cQZArtNetSocket_monoport::nodeLongName(std::int64_t index) const
@@ -178,7 +178,7 @@ std::string cQZArtNetSocket_monoport::nodeLongName(std::int64_t index) const
         raiseQZerror("nodeLongName: invalid node index passed.", 0);
         return "Error";
     }
-    return pNodes.node(static_cast<std::size_t>(index)).reply.longName;
+    return nodes_.node(static_cast<std::size_t>(index)).reply.longName;
 }
 
 DMXdestinationType cQZArtNetSocket_monoport::DMXdestination(std::int64_t index) const
@@ -189,7 +189,7 @@ DMXdestinationType cQZArtNetSocket_monoport::DMXdestination(std::int64_t index) 
         error.nodeName = "Error";
         return error;
     }
-    return pNodes.destination(static_cast<std::size_t>(index));
+    return nodes_.destination(static_cast<std::size_t>(index));
 }
 
 std::string cQZArtNetSocket_monoport::DMXdestinationIPaddress() const
@@ -201,7 +201,7 @@ std::string cQZArtNetSocket_monoport::DMXdestinationIPaddress() const
         diagnostic("DMXdestinationIPaddress: invalid pDMXselectedDestinationIndex.");
         return {};
     }
-    return pNodes.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).IPaddress;
+    return nodes_.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).IPaddress;
 }
 
 std::string cQZArtNetSocket_monoport::DMXdestinationName() const
@@ -213,7 +213,7 @@ std::string cQZArtNetSocket_monoport::DMXdestinationName() const
         diagnostic("DMXdestinationName: invalid pDMXselectedDestinationIndex.");
         return {};
     }
-    return pNodes.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).nodeName;
+    return nodes_.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).nodeName;
 }
 
 std::int64_t cQZArtNetSocket_monoport::DMXdestinationOutputNumber() const
@@ -225,7 +225,7 @@ std::int64_t cQZArtNetSocket_monoport::DMXdestinationOutputNumber() const
         diagnostic("DMXdestinationOutputNumber: invalid pDMXselectedDestinationIndex.");
         return 0;
     }
-    return pNodes.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).outputNumber;
+    return nodes_.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).outputNumber;
 }
 
 // --- selection ---
@@ -239,7 +239,7 @@ void cQZArtNetSocket_monoport::setDMXdestinationIndex(std::int64_t index)
     if (index == pDMXselectedDestinationIndex) {
         return;
     }
-    const DMXdestinationType& picked = pNodes.destination(static_cast<std::size_t>(index));
+    const DMXdestinationType& picked = nodes_.destination(static_cast<std::size_t>(index));
     pSelectedNet = picked.net;
     pSelectedSubnet = picked.subnet;
     pSelectedUniverse = picked.universe;

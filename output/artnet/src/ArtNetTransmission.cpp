@@ -62,7 +62,7 @@ void cQZArtNetSocket_monoport::sendDMXdata()
     // Copied, the time stamped and the keep-alive restarted before sending: a send error
     // reaches the owner synchronously, and its handler may change the list, write again or
     // disconnect (which must then stop the keep-alive for good).
-    const std::string address = pNodes.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).IPaddress;
+    const std::string address = nodes_.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).IPaddress;
     pTimeOfLastDMXsend = static_cast<double>(pMonotonicClock.nowMicroseconds());
     scheduleKeepAlive(pKeepAlivePeriodMs);
     pEndpoint.send(address, pConfig.port, pDMXdataBuffer);

@@ -97,15 +97,15 @@ void ConnectionPanel::showNetworkNote(std::string note)
 void ConnectionPanel::showFootNote()
 {
     std::string note = pNetworkNote;
-    if (!note.empty() && !pUnlistedNodesNote.empty()) {
+    if (!note.empty() && !unlistedNodesNote_.empty()) {
         note += ' ';
     }
-    note += pUnlistedNodesNote;
-    if (note == pFootNote) {
+    note += unlistedNodesNote_;
+    if (note == footNote_) {
         return;
     }
-    pFootNote = std::move(note);
-    parts_.view.showNetworkNote(pFootNote);
+    footNote_ = std::move(note);
+    parts_.view.showNetworkNote(footNote_);
 }
 
 void ConnectionPanel::applyArtNetNetwork()

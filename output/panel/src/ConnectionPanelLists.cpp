@@ -66,9 +66,9 @@ void ConnectionPanel::ArtNetSocket_DMXdestinationsListChange(std::int64_t index)
 void ConnectionPanel::showUnlistedNodesNote()
 {
     const std::int64_t unlisted = parts_.artNet.unlistedNodeCount();
-    pUnlistedNodesNote.clear();
+    unlistedNodesNote_.clear();
     if (unlisted > 0) {
-        pUnlistedNodesNote = withThousandsSeparators(unlisted)
+        unlistedNodesNote_ = withThousandsSeparators(unlisted)
                              + (unlisted == 1 ? text::kUnlistedNodeMiddle : text::kUnlistedNodesMiddle)
                              + withThousandsSeparators(static_cast<std::int64_t>(parts_.artNet.destinationCap()))
                              + text::kUnlistedNodesSuffix;

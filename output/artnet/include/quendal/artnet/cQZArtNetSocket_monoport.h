@@ -120,16 +120,16 @@ public:
     void updateSelectedDMXdestination();
 
     // --- queries ---
-    std::int64_t nodeCount() const { return static_cast<std::int64_t>(pNodes.nodeCount()); }
+    std::int64_t nodeCount() const { return static_cast<std::int64_t>(nodes_.nodeCount()); }
     std::string nodeIPaddress(std::int64_t index) const;
     std::string nodeShortName(std::int64_t index) const;
     std::string nodeLongName(std::int64_t index) const;
     // Bytes held for the stored replies of all known nodes, at most kStoredPollReplySize each.
-    std::size_t storedNodeReplyBytes() const { return pNodes.storedReplyBytes(); }
-    std::int64_t DMXdestinationCount() const { return static_cast<std::int64_t>(pNodes.destinationCount()); }
+    std::size_t storedNodeReplyBytes() const { return nodes_.storedReplyBytes(); }
+    std::int64_t DMXdestinationCount() const { return static_cast<std::int64_t>(nodes_.destinationCount()); }
     // Nodes that answered but are not listed because the destinations reached the cap.
-    std::int64_t unlistedNodeCount() const { return static_cast<std::int64_t>(pNodes.unlistedCount()); }
-    std::size_t destinationCap() const { return pNodes.destinationCap(); }
+    std::int64_t unlistedNodeCount() const { return static_cast<std::int64_t>(nodes_.unlistedCount()); }
+    std::size_t destinationCap() const { return nodes_.destinationCap(); }
     DMXdestinationType DMXdestination(std::int64_t index) const;
     std::string DMXdestinationIPaddress() const;
     std::string DMXdestinationName() const;
@@ -222,7 +222,7 @@ private:
     ArtPollPacket pArtNetHeaderPoll;
     ArtNetTemplate pArtNetHeaderPollReply;
     std::unique_ptr<Timer> pPollReplyTimeOutTimer;
-    ArtNetNodeTable pNodes;
+    ArtNetNodeTable nodes_;
     std::uint8_t pLastUsedSequenceNumber = 0;
     double pTimeOfLastDMXsend = 0;
     std::int64_t pDMXselectedDestinationIndex = -1;
@@ -238,10 +238,10 @@ private:
     std::unique_ptr<Timer> pKeepAliveTimer;
     std::int64_t pKeepAlivePeriodMs = kDefaultKeepAlivePeriodMs;
     std::int64_t pReceiveBufferBytes = 0;
-    std::unique_ptr<Timer> pListChangeTimer;
-    std::int64_t pLastAnnouncementUs = -1;
-    bool pNodesChangePending = false;
-    bool pListChangePending = false;
+    std::unique_ptr<Timer> listChangeTimer_;
+    std::int64_t lastAnnouncementUs_ = -1;
+    bool nodesChangePending_ = false;
+    bool listChangePending_ = false;
 };
 
 } // namespace quendal::artnet

@@ -165,8 +165,8 @@ private:
     std::vector<network::ArtNetNetworkChoice> pNetworkChoices;
     std::int64_t pNetworkRow = 0;
     std::string pNetworkNote;
-    std::string pUnlistedNodesNote;
-    std::string pFootNote;
+    std::string unlistedNodesNote_;
+    std::string footNote_;
     // While the panel fills the network pop-up, its changes are the panel's own.
     bool pShowingNetworks = false;
 
