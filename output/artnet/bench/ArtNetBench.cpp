@@ -79,9 +79,13 @@ struct Rig {
     Rig() : socket(endpoint, timers, clock, clock)
     {
         socket.connect();
-        const auto reply = pollReply(1, 1);
-        socket.processPollReplyPacket(std::span(reply).subspan(10));
+        receive(pollReply(1, 1));
         endpoint.sent = 0; // the poll
+    }
+    void receive(std::vector<std::uint8_t> packet)
+    {
+        endpoint.incoming.push_back(Datagram{"10.0.0.9", 6454, std::move(packet)});
+        endpoint.onData();
     }
     NullEndpoint endpoint;
     testing::FakeClock timers;
@@ -183,13 +187,11 @@ void BM_ProcessPollReplyWith50Nodes(benchmark::State& state)
 {
     Rig rig;
     for (int node = 2; node <= 50; ++node) {
-        const auto reply = pollReply(node, node % 4 + 1);
-        rig.socket.processPollReplyPacket(std::span(reply).subspan(10));
+        rig.receive(pollReply(node, node % 4 + 1));
     }
     const auto last = pollReply(50, 50 % 4 + 1);
-    const auto data = std::span(last).subspan(10);
     for (auto _ : state) {
-        rig.socket.processPollReplyPacket(data);
+        rig.receive(last);
     }
     if (rig.socket.nodeCount() != 50) {
         state.SkipWithError("expected 50 nodes");
@@ -197,5 +199,36 @@ void BM_ProcessPollReplyWith50Nodes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProcessPollReplyWith50Nodes);
+
+// A flood of spoofed nodes, each reply from an address not seen before, with the
+// destination list already at its cap: every reply is only counted. The figure must not
+// grow with the number of nodes that answered before (compare the arguments).
+void BM_ReplyFromANewNodeInAFlood(benchmark::State& state)
+{
+    Rig rig;
+    auto reply = pollReply(0, 1);
+    const auto sendAs = [&](std::uint32_t n) {
+        reply[10] = 10;
+        reply[11] = static_cast<std::uint8_t>(n >> 16);
+        reply[12] = static_cast<std::uint8_t>(n >> 8);
+        reply[13] = static_cast<std::uint8_t>(n);
+        rig.receive(reply);
+    };
+    // Node 10.0.0.1 is the rig's own.
+    std::uint32_t n = 2;
+    for (; n <= static_cast<std::uint32_t>(state.range(0)); ++n) {
+        sendAs(n);
+    }
+    for (auto _ : state) {
+        sendAs(n++);
+    }
+    if (rig.socket.DMXdestinationCount() > static_cast<std::int64_t>(rig.socket.destinationCap())) {
+        state.SkipWithError("more destinations than the cap");
+    }
+    state.counters["listed"] = static_cast<double>(rig.socket.DMXdestinationCount());
+    state.counters["unlisted"] = static_cast<double>(rig.socket.unlistedNodeCount());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReplyFromANewNodeInAFlood)->Arg(2000)->Arg(20000);
 
 } // namespace

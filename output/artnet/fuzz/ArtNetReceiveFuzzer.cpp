@@ -1,7 +1,9 @@
 // Drives the Art-Net socket's receive path with arbitrary datagrams, interleaved with clock
-// advances (poll time-outs, deferred sends), DMX writes, owner settings and reconnects.
-// The owner's handlers call back into the socket the way a window would, and the socket's
-// lists and the frames it sends are checked after every step.
+// advances (poll time-outs, deferred sends, spaced list changes), DMX writes, owner
+// settings, reconnects, keep-alive periods, start-address rewrites and floods of replies
+// from new nodes. The owner's handlers call back into the socket the way a window would,
+// and the socket's lists (held to a small cap), its channel levels and the frames it sends
+// are checked after every step.
 //
 // Input: a sequence of records, each one command byte followed by its arguments:
 //   op % 8 in 0..2  datagram: 2-byte little-endian length, then that many bytes (fewer if the
@@ -10,7 +12,8 @@
 //   4               advance the clock by a 2-byte little-endian number of microseconds
 //   5               setDMXvalues: 2-byte signed start channel, count = (next byte) * 3, values
 //   6               owner setting: next byte
-//   7               lifecycle: next byte
+//   7               lifecycle: next byte (connect, disconnect, failed bind, send failures,
+//                   keep-alive period, sendDMXdata, start-address rewrite, reply flood)
 
 #include "quendal/artnet/cQZArtNetSocket_monoport.h"
 #include "quendal/testing/FakeClock.h"
@@ -75,7 +78,7 @@ std::vector<std::uint8_t> pollReply(std::uint8_t lastOctet, std::uint8_t outputs
 
 class Harness {
 public:
-    Harness() : socket(endpoint, clock, clock, clock, ArtNetSocketConfig{}, ownerEvents())
+    Harness() : socket(endpoint, clock, clock, clock, config(), ownerEvents())
     {
         endpoint.setLocalAddress("2.0.0.1");
         socket.connect();
@@ -91,12 +94,59 @@ public:
             step(in);
             check();
         }
-        // Let every timer fall due once more, so pending sends and sweeps run.
-        clock.advanceMs(5000);
+        // Let every timer fall due once more, so pending sends and sweeps run; with no
+        // replies for longer than a sweep and a time-out, every node has gone.
+        clock.advanceMs(7000);
         check();
+        require(socket.nodeCount() == 0 && socket.unlistedNodeCount() == 0);
+        require(!socket.isSendDMXdataWaiting());
     }
 
 private:
+    static constexpr std::size_t kCap = 6;
+
+    static ArtNetSocketConfig config()
+    {
+        ArtNetSocketConfig c;
+        c.destinationCap = kCap;
+        return c;
+    }
+
+    // Every write goes through here, so that the levels the socket holds can be checked
+    // against the same writes made to a plain array.
+    void write(std::int64_t start, std::span<const std::uint8_t> values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const std::int64_t channel = start + static_cast<std::int64_t>(i);
+            if (channel >= 1 && channel <= 512) {
+                levels[static_cast<std::size_t>(channel - 1)] = values[i];
+            }
+        }
+        socket.setDMXvalues(start, values);
+    }
+
+    // As the panel does when the start address changes: the whole universe, 24 levels at
+    // the new place and zeros elsewhere.
+    void rewriteUniverse(std::size_t startZeroBased)
+    {
+        std::vector<std::uint8_t> block(512, 0);
+        for (std::size_t d = 0; d < 24; ++d) {
+            block[startZeroBased + d] = static_cast<std::uint8_t>(d * 10 + 1);
+        }
+        write(1, block);
+    }
+
+    void flood(std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            ++floodNodes;
+            auto reply = pollReply(static_cast<std::uint8_t>(floodNodes), static_cast<std::uint8_t>(floodNodes % 5));
+            reply[10] = 10;
+            reply[12] = static_cast<std::uint8_t>(floodNodes >> 8);
+            endpoint.inject("10.0.0." + std::to_string(floodNodes % 256), 6454, reply);
+            clock.advanceMicroseconds(200);
+        }
+    }
     static constexpr std::array<const char*, 4> kSenders{"2.0.0.10", "2.0.0.11", "2.0.0.1", "10.1.2.3"};
 
     void step(Reader& in)
@@ -120,7 +170,7 @@ private:
             std::vector<std::uint8_t> values(count, 0x5A);
             const auto given = in.bytes(count);
             std::copy(given.begin(), given.end(), values.begin());
-            socket.setDMXvalues(start, values);
+            write(start, values);
             break;
         }
         case 6: ownerSetting(in.byte()); break;
@@ -145,7 +195,7 @@ private:
 
     void lifecycle(std::uint8_t b)
     {
-        switch (b % 4) {
+        switch (b % 8) {
         case 0: socket.connect(); break;
         case 1: socket.disconnect(); break;
         case 2:
@@ -160,6 +210,10 @@ private:
                 endpoint.clearSendFailure();
             }
             break;
+        case 4: socket.setKeepAlivePeriodMs((b >> 3) * 10); break;
+        case 5: socket.sendDMXdata(); break;
+        case 6: rewriteUniverse(static_cast<std::size_t>(b >> 3) * 16 % 489); break;
+        case 7: flood(static_cast<std::size_t>(b >> 3) * 8); break;
         }
     }
 
@@ -177,7 +231,7 @@ private:
         e.DMXdestinationSelectionChange = [this](std::int64_t index) {
             if ((ownerFlags & 2) != 0 && index >= 0) {
                 socket.setDMXdestinationIndex(index);
-                socket.setDMXvalues(1, std::vector<std::uint8_t>(512, 1));
+                write(1, std::vector<std::uint8_t>(512, 1));
             }
         };
         e.DMXdestinationDataChange = [this](std::int64_t index) { (void)socket.DMXdestination(index); };
@@ -203,6 +257,12 @@ private:
 
     void check()
     {
+        require(static_cast<std::size_t>(socket.nodeCount()) <= kCap);
+        require(static_cast<std::size_t>(socket.DMXdestinationCount()) <= kCap);
+        require(socket.storedNodeReplyBytes() <= kCap * kStoredPollReplySize);
+        require(static_cast<std::size_t>(socket.unlistedNodeCount()) <= ArtNetNodeTable::kUnlistedAddressCap);
+        const std::vector<std::uint8_t> held = socket.DMXallChannelValues();
+        require(std::equal(held.begin(), held.end(), levels.begin(), levels.end()));
         std::set<std::string> nodes;
         for (std::int64_t i = 0; i < socket.nodeCount(); ++i) {
             require(nodes.insert(socket.nodeIPaddress(i)).second);
@@ -247,6 +307,8 @@ private:
     unsigned ownerFlags = 0;
     int lastSequence = 0;
     bool framesMayBeLost = false;
+    std::array<std::uint8_t, 512> levels{};
+    std::uint32_t floodNodes = 0;
     cQZArtNetSocket_monoport socket;
 };
 

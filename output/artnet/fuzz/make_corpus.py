@@ -37,6 +37,14 @@ def write(start, values):
     return bytes([5]) + struct.pack("<h", start) + bytes([len(values) // 3]) + bytes(values)
 
 
+# Lifecycle commands past connect, disconnect and the failures (see ArtNetReceiveFuzzer.cpp).
+KEEP_ALIVE, SEND, START_ADDRESS, FLOOD = 4, 5, 6, 7
+
+
+def lifecycle(argument, command):
+    return bytes([7, (argument << 3) | command])
+
+
 POLL = b"Art-Net\0\x00\x20\x00\x0e\x02\x00"
 OLD_POLL = b"Art-Net\0\x00\x20\x00\x0d"
 DMX = b"Art-Net\0\x00\x50\x00\x0e\x01\x00\x00\x00\x02\x00" + bytes(range(256)) * 2
@@ -53,6 +61,10 @@ seeds = {
     "junk": bytes([0, 9, 0]) + b"Art-Net\x01\x00\x20\x00" + bytes([2, 4, 0]) + b"\xff\xfe\xfd\xfc",
     "reconnect": bytes([7, 1]) + write(1, [9] * 6) + bytes([7, 0]) + datagram(reply(11, [0x80, 0, 0, 0], [0] * 4))
     + bytes([7, 0x83]) + write(1, [7] * 3) + bytes([6, 0x27, 7, 3]),
+    # 80 new nodes past the cap, then a start-address rewrite, keep-alive every 100 ms, a
+    # direct send, and the sweeps that let the flood fall quiet.
+    "flood-keepalive": lifecycle(10, FLOOD) + advance_ms(300) + lifecycle(4, START_ADDRESS)
+    + lifecycle(10, KEEP_ALIVE) + advance_ms(1000) + lifecycle(0, SEND) + advance_ms(4000),
 }
 
 HERE.mkdir(exist_ok=True)

@@ -170,6 +170,19 @@ ArtNetTemplate artDmxHeaderTemplate()
     return {'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x50, 0, kProtocolVersion};
 }
 
+void writeArtDmxHeader(ArtDmxPacket& packet, std::uint8_t sequence, std::uint8_t net, std::uint8_t subnet,
+                       std::uint8_t universe)
+{
+    const ArtNetTemplate header = artDmxHeaderTemplate();
+    std::copy(header.begin(), header.end(), packet.begin());
+    packet[12] = sequence;
+    packet[13] = 0; // Physical
+    packet[14] = static_cast<std::uint8_t>(subnet * 16 + universe);
+    packet[15] = net;
+    packet[16] = static_cast<std::uint8_t>(kDMXchannelCount >> 8);
+    packet[17] = static_cast<std::uint8_t>(kDMXchannelCount & 0xFF);
+}
+
 ArtPollPacket artPollPacket()
 {
     return {'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x20, 0, kProtocolVersion,
@@ -315,6 +328,40 @@ DMXdestinationType destinationFromReply(std::span<const std::uint8_t> buffer, in
     destination.universe = bottomFourBits(byteAt(buffer, kReplySwOut + static_cast<std::size_t>(port)));
     destination.outputNumber = static_cast<std::uint8_t>(port);
     return destination;
+}
+
+DMXdestinationType PollReply::destination(int port) const
+{
+    if (port < 0 || port > 3) {
+        return {};
+    }
+    DMXdestinationType result;
+    result.IPaddress = IPaddressBinaryToString(address);
+    result.nodeName = destinationName;
+    result.net = net;
+    result.subnet = subnet;
+    result.universe = universes[static_cast<std::size_t>(port)];
+    result.outputNumber = static_cast<std::uint8_t>(port);
+    return result;
+}
+
+std::optional<PollReply> parsePollReply(std::span<const std::uint8_t> buffer)
+{
+    if (buffer.size() < kMinimumPollReplySize - kPollReplyBufferOffset) {
+        return std::nullopt;
+    }
+    PollReply reply;
+    reply.address = replyIPaddress(buffer);
+    reply.shortName = replyShortName(buffer);
+    reply.longName = replyLongName(buffer);
+    reply.destinationName = zeroTerminatedText(buffer, kReplyLongName, kDestinationNameWidth);
+    reply.net = byteAt(buffer, kReplyNetSwitch);
+    reply.subnet = bottomFourBits(byteAt(buffer, kReplySubSwitch));
+    for (std::size_t p = 0; p < 4; ++p) {
+        reply.portTypes[p] = byteAt(buffer, kReplyPortTypes + p);
+        reply.universes[p] = bottomFourBits(byteAt(buffer, kReplySwOut + p));
+    }
+    return reply;
 }
 
 } // namespace quendal::artnet::codec

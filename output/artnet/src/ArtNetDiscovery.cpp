@@ -1,6 +1,8 @@
 #include "quendal/artnet/cQZArtNetSocket_monoport.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 // Owner handlers run in the middle of these loops and may call back into the socket (even
 // disconnect), so the loops index the lists afresh after every event and hold no
@@ -96,23 +98,33 @@ void cQZArtNetSocket_monoport::sendPollReply()
 void cQZArtNetSocket_monoport::pollReplyTimeOutTimerAction()
 {
     const double now = pWallClock.nowSeconds();
+    const bool spaced = pConfig.listChangeSpacingMs > 0;
+    bool removedNodes = false;
     bool removedDestinations = false;
-    for (std::size_t i = pNode.size(); i-- > 0;) {
-        if (i >= pNode.size()) {
+    for (std::size_t i = nodes_.nodeCount(); i-- > 0;) {
+        if (i >= nodes_.nodeCount()) {
             continue;
         }
-        const auto lastReply = pNodeTimeLastReplied.find(codec::replyIPaddress(pNode[i]));
-        const double lastReplied = lastReply == pNodeTimeLastReplied.end() ? 0.0 : lastReply->second;
-        if (now - lastReplied <= kNodeTimeOutSeconds) {
+        if (now - nodes_.node(i).lastReplied <= kNodeTimeOutSeconds) {
             continue;
         }
         removedDestinations = removeNode(i, true) || removedDestinations;
-        if (pEvents.nodesChange) {
-            pEvents.nodesChange();
+        removedNodes = true;
+        if (spaced) {
+            nodesChangePending_ = true;
+            listChangePending_ = true;
+        } else {
+            announce(true, true);
         }
-        if (pEvents.DMXdestinationsListChange) {
-            pEvents.DMXdestinationsListChange(pDMXselectedDestinationIndex);
-        }
+    }
+    if (nodes_.forgetQuietUnlisted(now, kNodeTimeOutSeconds)) {
+        announce(false, true);
+    }
+    // Removals move later destinations down the list. The owner's rows, and the row the
+    // user clicks, must not keep the old places for a moment, so a sweep that removed
+    // anything is told at once, in one pair of events however many nodes went.
+    if (spaced && removedNodes) {
+        raisePendingAnnouncements();
     }
     // Frames must follow the wanted port address, not whichever destination moved into a
     // removed one's place.
@@ -126,63 +138,79 @@ void cQZArtNetSocket_monoport::processPollReplyPacket(std::span<const std::uint8
 {
     // A truncated reply cannot say which ports are outputs; taking it would replace a good
     // node's record with guesses, so it is dropped whole and does not even count as a reply.
-    if (data.size() < kMinimumPollReplySize - kPollReplyBufferOffset) {
+    const std::optional<codec::PollReply> reply = codec::parsePollReply(data);
+    if (!reply) {
         return;
     }
-    const std::span<const std::uint8_t> kept = data.first(std::min(data.size(), kStoredPollReplySize));
-    std::vector<std::uint8_t> buffer(kept.begin(), kept.end());
-    const std::uint32_t address = codec::replyIPaddress(buffer);
-    pNodeTimeLastReplied[address] = pWallClock.nowSeconds();
-
-    const auto findNode = [this, address] {
-        return std::find_if(pNode.begin(), pNode.end(), [address](const std::vector<std::uint8_t>& node) {
-            return codec::replyIPaddress(node) == address;
-        });
-    };
-
-    if (findNode() == pNode.end()) {
-        pNode.push_back(buffer);
-        for (int port = 0; port < 4; ++port) {
-            if (codec::isOutputPortType(codec::replyPortType(buffer, port))) {
-                pDMXdestination.push_back(getDMXdestinationTypeFromNode(buffer, port));
-            }
-        }
-        if (pEvents.nodesChange) {
-            pEvents.nodesChange();
-        }
-        if (pEvents.DMXdestinationsListChange) {
-            pEvents.DMXdestinationsListChange(pDMXselectedDestinationIndex);
-        }
-        updateSelectedDMXdestination();
+    if (nodes_.contains(reply->address)) {
+        processKnownNodeReply(*reply, data);
         return;
     }
+    const std::size_t unlistedBefore = nodes_.unlistedCount();
+    if (nodes_.addNode(*reply, data, pWallClock.nowSeconds()) == ArtNetNodeTable::Admission::unlisted) {
+        if (nodes_.unlistedCount() != unlistedBefore) {
+            announce(false, true);
+        }
+        return;
+    }
+    announce(true, true);
+    updateSelectedDMXdestination();
+}
 
+void cQZArtNetSocket_monoport::processKnownNodeReply(const codec::PollReply& reply,
+                                                     std::span<const std::uint8_t> data)
+{
+    const std::uint32_t address = reply.address;
     for (int port = 0; port < 4; ++port) {
-        const DMXdestinationType candidate = getDMXdestinationTypeFromNode(buffer, port);
-        for (std::size_t d = 0; d < pDMXdestination.size(); ++d) {
-            DMXdestinationType& destination = pDMXdestination[d];
-            if (destination.IPaddress != candidate.IPaddress || destination.outputNumber != port) {
-                continue;
-            }
-            if (destination.net == candidate.net && destination.subnet == candidate.subnet
-                && destination.universe == candidate.universe) {
-                continue;
-            }
-            destination.net = candidate.net;
-            destination.subnet = candidate.subnet;
-            destination.universe = candidate.universe;
-            updateSelectedDMXdestination();
-            if (pEvents.DMXdestinationDataChange) {
-                pEvents.DMXdestinationDataChange(static_cast<std::int64_t>(d));
-            }
+        // Looked up afresh each time: the owner's handlers below may change the list.
+        const std::optional<std::size_t> index = nodes_.destinationOf(address, port);
+        if (!index) {
+            continue;
+        }
+        const DMXdestinationType& destination = nodes_.destination(*index);
+        const std::uint8_t universe = reply.universes[static_cast<std::size_t>(port)];
+        if (destination.net == reply.net && destination.subnet == reply.subnet && destination.universe == universe) {
+            continue;
+        }
+        nodes_.setDestinationPortAddress(*index, reply.net, reply.subnet, universe);
+        updateSelectedDMXdestination();
+        if (pEvents.DMXdestinationDataChange) {
+            pEvents.DMXdestinationDataChange(static_cast<std::int64_t>(*index));
         }
     }
-    const auto known = findNode();
-    if (known != pNode.end() && *known != buffer) {
-        *known = std::move(buffer);
-        if (pEvents.nodesChange) {
-            pEvents.nodesChange();
-        }
+    // Timed only now, as before: a handler that disconnected has forgotten the node.
+    if (nodes_.refreshNode(reply, data, pWallClock.nowSeconds())) {
+        announce(true, false);
+    }
+}
+
+void cQZArtNetSocket_monoport::announce(bool nodesChanged, bool listChanged)
+{
+    const std::int64_t spacingUs = pConfig.listChangeSpacingMs * 1000;
+    const std::int64_t now = pMonotonicClock.nowMicroseconds();
+    const bool pending = nodesChangePending_ || listChangePending_;
+    nodesChangePending_ = nodesChangePending_ || nodesChanged;
+    listChangePending_ = listChangePending_ || listChanged;
+    if (spacingUs <= 0 || (!pending && (lastAnnouncementUs_ < 0 || now - lastAnnouncementUs_ >= spacingUs))) {
+        raisePendingAnnouncements();
+        return;
+    }
+    if (!pending) {
+        // Rounded up, so that it never comes a fraction of a millisecond early.
+        listChangeTimer_->startSingleShot((lastAnnouncementUs_ + spacingUs - now + 999) / 1000);
+    }
+}
+
+void cQZArtNetSocket_monoport::raisePendingAnnouncements()
+{
+    listChangeTimer_->stop();
+    lastAnnouncementUs_ = pMonotonicClock.nowMicroseconds();
+    if (std::exchange(nodesChangePending_, false) && pEvents.nodesChange) {
+        pEvents.nodesChange();
+    }
+    // Read after nodesChange: the owner hears the selection as it is now.
+    if (std::exchange(listChangePending_, false) && pEvents.DMXdestinationsListChange) {
+        pEvents.DMXdestinationsListChange(pDMXselectedDestinationIndex);
     }
 }
 
@@ -204,27 +232,22 @@ bool cQZArtNetSocket_monoport::matchesWantedPortAddress(const DMXdestinationType
 
 void cQZArtNetSocket_monoport::updateSelectedDMXdestination()
 {
-    if (pDMXdestination.empty()) {
+    if (nodes_.destinationCount() == 0) {
         return;
     }
     if (isValidDestinationIndex(pDMXselectedDestinationIndex)
-        && matchesWantedPortAddress(pDMXdestination[static_cast<std::size_t>(pDMXselectedDestinationIndex)])) {
+        && matchesWantedPortAddress(nodes_.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)))) {
         return;
     }
-    const auto wanted = [this](const DMXdestinationType& d) { return matchesWantedPortAddress(d); };
-    auto chosen = std::find_if(pDMXdestination.begin(), pDMXdestination.end(), [&](const DMXdestinationType& d) {
-        return d.IPaddress == pSelectedIPaddress && wanted(d);
-    });
-    if (chosen == pDMXdestination.end()) {
-        chosen = std::find_if(pDMXdestination.begin(), pDMXdestination.end(), wanted);
-    }
-    if (chosen == pDMXdestination.end()) {
+    const std::optional<std::size_t> chosen =
+        nodes_.firstWithPortAddress(pSelectedNet, pSelectedSubnet, pSelectedUniverse, pSelectedIPaddress);
+    if (!chosen) {
         // Raised even when it already was -1, so the owner hears that nothing matches.
         pDMXselectedDestinationIndex = -1;
         raiseDMXdestinationSelectionChange(-1);
         return;
     }
-    const auto index = static_cast<std::int64_t>(chosen - pDMXdestination.begin());
+    const auto index = static_cast<std::int64_t>(*chosen);
     if (index != pDMXselectedDestinationIndex) {
         pDMXselectedDestinationIndex = index;
         raiseDMXdestinationSelectionChange(index);

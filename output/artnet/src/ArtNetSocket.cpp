@@ -18,13 +18,16 @@ cQZArtNetSocket_monoport::cQZArtNetSocket_monoport(DatagramEndpoint& endpoint, T
     , pArtNetHeaderPoll(codec::artPollPacket())
     , pArtNetHeaderPollReply(codec::artPollReplyHeaderTemplate())
     , pPollReplyTimeOutTimer(timers.createTimer())
+    , nodes_(pConfig.destinationCap)
     , pDeferredSendTimer(timers.createTimer())
     , pKeepAliveTimer(timers.createTimer())
+    , listChangeTimer_(timers.createTimer())
 {
     std::copy(pArtNetHeaderDMX.begin(), pArtNetHeaderDMX.end(), pDMXdataBuffer.begin());
     pPollReplyTimeOutTimer->setCallback([this] { pollReplyTimeOutTimerAction(); });
     pDeferredSendTimer->setCallback([this] { sendDMXdata(); });
     pKeepAliveTimer->setCallback([this] { keepAliveTimerAction(); });
+    listChangeTimer_->setCallback([this] { raisePendingAnnouncements(); });
     pEndpoint.setDataAvailableHandler([this] { dataAvailable(); });
     pEndpoint.setErrorHandler([this](const SocketError& error) { socketError(error); });
     if (pEvents.open) {
@@ -40,6 +43,7 @@ cQZArtNetSocket_monoport::~cQZArtNetSocket_monoport()
     pPollReplyTimeOutTimer->stop();
     pDeferredSendTimer->stop();
     pKeepAliveTimer->stop();
+    listChangeTimer_->stop();
     // The endpoint outlives us: it must not call back into a destroyed socket.
     pEndpoint.setDataAvailableHandler(nullptr);
     pEndpoint.setErrorHandler(nullptr);
@@ -95,12 +99,38 @@ void cQZArtNetSocket_monoport::setNetwork(const std::string& broadcastAddress, c
 
 void cQZArtNetSocket_monoport::forgetAllNodes()
 {
-    // A handler may itself disconnect; taking the last node each time stays correct then.
-    while (!pNode.empty()) {
-        removeNode(pNode.size() - 1, false);
+    if (pConfig.listChangeSpacingMs > 0) {
+        // The owner hears of the emptied list at once, whatever is pending: the user just
+        // disconnected or chose another network.
+        const bool hadAny = nodes_.nodeCount() > 0 || nodes_.unlistedCount() > 0;
+        nodes_.clear();
+        listChangeTimer_->stop();
+        const bool pendingNodes = std::exchange(nodesChangePending_, false);
+        const bool pendingList = std::exchange(listChangePending_, false);
+        if (!hadAny && !pendingNodes && !pendingList) {
+            return;
+        }
+        lastAnnouncementUs_ = pMonotonicClock.nowMicroseconds();
         if (pEvents.nodesChange) {
             pEvents.nodesChange();
         }
+        if (pEvents.DMXdestinationsListChange) {
+            pEvents.DMXdestinationsListChange(-1);
+        }
+        return;
+    }
+    // A handler may itself disconnect; taking the last node each time stays correct then.
+    while (nodes_.nodeCount() > 0) {
+        removeNode(nodes_.nodeCount() - 1, false);
+        if (pEvents.nodesChange) {
+            pEvents.nodesChange();
+        }
+        if (pEvents.DMXdestinationsListChange) {
+            pEvents.DMXdestinationsListChange(-1);
+        }
+    }
+    if (nodes_.unlistedCount() > 0) {
+        nodes_.clear();
         if (pEvents.DMXdestinationsListChange) {
             pEvents.DMXdestinationsListChange(-1);
         }
@@ -109,26 +139,17 @@ void cQZArtNetSocket_monoport::forgetAllNodes()
 
 bool cQZArtNetSocket_monoport::removeNode(std::size_t index, bool keepSelection)
 {
-    const std::string address = codec::IPaddressBinaryToString(codec::replyIPaddress(pNode[index]));
-    bool removedAny = false;
-    for (std::size_t d = pDMXdestination.size(); d-- > 0;) {
-        if (pDMXdestination[d].IPaddress != address) {
-            continue;
-        }
-        pDMXdestination.erase(pDMXdestination.begin() + static_cast<std::ptrdiff_t>(d));
-        removedAny = true;
-        if (!keepSelection) {
-            continue;
-        }
-        const auto removed = static_cast<std::int64_t>(d);
-        if (removed == pDMXselectedDestinationIndex) {
+    const ArtNetNodeTable::RemovedRange removed = nodes_.removeNode(index);
+    if (keepSelection && pDMXselectedDestinationIndex >= 0) {
+        const auto first = static_cast<std::int64_t>(removed.first);
+        const auto count = static_cast<std::int64_t>(removed.count);
+        if (pDMXselectedDestinationIndex >= first + count) {
+            pDMXselectedDestinationIndex -= count;
+        } else if (pDMXselectedDestinationIndex >= first) {
             pDMXselectedDestinationIndex = -1;
-        } else if (removed < pDMXselectedDestinationIndex) {
-            --pDMXselectedDestinationIndex;
         }
     }
-    pNode.erase(pNode.begin() + static_cast<std::ptrdiff_t>(index));
-    return removedAny;
+    return removed.count > 0;
 }
 
 // --- queries ---
@@ -139,7 +160,7 @@ std::string cQZArtNetSocket_monoport::nodeIPaddress(std::int64_t index) const
         raiseQZerror("nodeIPaddress: invalid node index passed.", 0);
         return "Error";
     }
-    return codec::IPaddressBinaryToString(codec::replyIPaddress(pNode[static_cast<std::size_t>(index)]));
+    return nodes_.node(static_cast<std::size_t>(index)).addressText;
 }
 
 std::string cQZArtNetSocket_monoport::nodeShortName(std::int64_t index) const
@@ -148,7 +169,7 @@ std::string cQZArtNetSocket_monoport::nodeShortName(std::int64_t index) const
         raiseQZerror("nodeShortName: invalid node index passed.", 0);
         return "Error";
     }
-    return codec::replyShortName(pNode[static_cast<std::size_t>(index)]);
+    return nodes_.node(static_cast<std::size_t>(index)).reply.shortName;
 }
 
 std::string cQZArtNetSocket_monoport::nodeLongName(std::int64_t index) const
@@ -157,16 +178,7 @@ std::string cQZArtNetSocket_monoport::nodeLongName(std::int64_t index) const
         raiseQZerror("nodeLongName: invalid node index passed.", 0);
         return "Error";
     }
-    return codec::replyLongName(pNode[static_cast<std::size_t>(index)]);
-}
-
-std::size_t cQZArtNetSocket_monoport::storedNodeReplyBytes() const
-{
-    std::size_t bytes = 0;
-    for (const auto& node : pNode) {
-        bytes += node.capacity();
-    }
-    return bytes;
+    return nodes_.node(static_cast<std::size_t>(index)).reply.longName;
 }
 
 DMXdestinationType cQZArtNetSocket_monoport::DMXdestination(std::int64_t index) const
@@ -177,7 +189,7 @@ DMXdestinationType cQZArtNetSocket_monoport::DMXdestination(std::int64_t index) 
         error.nodeName = "Error";
         return error;
     }
-    return pDMXdestination[static_cast<std::size_t>(index)];
+    return nodes_.destination(static_cast<std::size_t>(index));
 }
 
 std::string cQZArtNetSocket_monoport::DMXdestinationIPaddress() const
@@ -189,7 +201,7 @@ std::string cQZArtNetSocket_monoport::DMXdestinationIPaddress() const
         diagnostic("DMXdestinationIPaddress: invalid pDMXselectedDestinationIndex.");
         return {};
     }
-    return pDMXdestination[static_cast<std::size_t>(pDMXselectedDestinationIndex)].IPaddress;
+    return nodes_.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).IPaddress;
 }
 
 std::string cQZArtNetSocket_monoport::DMXdestinationName() const
@@ -201,7 +213,7 @@ std::string cQZArtNetSocket_monoport::DMXdestinationName() const
         diagnostic("DMXdestinationName: invalid pDMXselectedDestinationIndex.");
         return {};
     }
-    return pDMXdestination[static_cast<std::size_t>(pDMXselectedDestinationIndex)].nodeName;
+    return nodes_.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).nodeName;
 }
 
 std::int64_t cQZArtNetSocket_monoport::DMXdestinationOutputNumber() const
@@ -213,7 +225,7 @@ std::int64_t cQZArtNetSocket_monoport::DMXdestinationOutputNumber() const
         diagnostic("DMXdestinationOutputNumber: invalid pDMXselectedDestinationIndex.");
         return 0;
     }
-    return pDMXdestination[static_cast<std::size_t>(pDMXselectedDestinationIndex)].outputNumber;
+    return nodes_.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).outputNumber;
 }
 
 // --- selection ---
@@ -227,7 +239,7 @@ void cQZArtNetSocket_monoport::setDMXdestinationIndex(std::int64_t index)
     if (index == pDMXselectedDestinationIndex) {
         return;
     }
-    const DMXdestinationType& picked = pDMXdestination[static_cast<std::size_t>(index)];
+    const DMXdestinationType& picked = nodes_.destination(static_cast<std::size_t>(index));
     pSelectedNet = picked.net;
     pSelectedSubnet = picked.subnet;
     pSelectedUniverse = picked.universe;
@@ -308,23 +320,6 @@ void cQZArtNetSocket_monoport::diagnostic(const char* message) const
 }
 
 // --- codec helpers ---
-
-opCode cQZArtNetSocket_monoport::getOpCode(std::span<const std::uint8_t> twoBytes) const
-{
-    const opCode code = codec::getOpCode(twoBytes);
-    if (code == opCode::UnrecognisedOpCode) {
-        diagnostic("Unknown opCode in getOpCode method.");
-    }
-    return code;
-}
-
-std::string cQZArtNetSocket_monoport::getOpCodeString(opCode code) const
-{
-    if (!codec::isKnownOpCode(code)) {
-        diagnostic("Unknown opCode in getOpCodeString method.");
-    }
-    return std::string(codec::getOpCodeString(code));
-}
 
 std::uint32_t cQZArtNetSocket_monoport::IPaddressStringToBinary(std::string_view text) const
 {

@@ -5,16 +5,6 @@
 
 namespace quendal::artnet {
 
-namespace {
-
-constexpr std::size_t kSequenceOffset = 12;
-constexpr std::size_t kSubUniOffset = 14;
-constexpr std::size_t kNetOffset = 15;
-constexpr std::size_t kLengthHiOffset = 16;
-constexpr std::size_t kLengthLoOffset = 17;
-
-} // namespace
-
 void cQZArtNetSocket_monoport::setDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values)
 {
     double elapsedMs = kMinimumFrameSpacingMs;
@@ -34,7 +24,8 @@ void cQZArtNetSocket_monoport::setDMXvalues(std::int64_t startChannel, std::span
         const auto room = static_cast<std::size_t>(static_cast<std::int64_t>(kDMXchannelCount) + 1 - startChannel);
         const std::size_t count = std::min(values.size(), room);
         std::copy_n(values.begin(), count,
-                    pDMXdataBuffer.begin() + (static_cast<std::ptrdiff_t>(kArtDmxHeaderSize) - 1 + startChannel));
+                    pDMXdataBuffer.begin()
+                        + static_cast<std::ptrdiff_t>(codec::artDmxChannelByte(static_cast<std::size_t>(startChannel))));
     }
 
     if (pSendDMXdataIsWaiting) {
@@ -65,16 +56,13 @@ void cQZArtNetSocket_monoport::sendDMXdata()
     }
     // Receivers treat 0 as "sequencing off", so it is skipped on wrap-around.
     pLastUsedSequenceNumber = pLastUsedSequenceNumber == 255 ? 1 : static_cast<std::uint8_t>(pLastUsedSequenceNumber + 1);
-    pDMXdataBuffer[kSequenceOffset] = pLastUsedSequenceNumber;
-    pDMXdataBuffer[kSubUniOffset] = static_cast<std::uint8_t>(pSelectedSubnet * 16 + pSelectedUniverse);
-    pDMXdataBuffer[kNetOffset] = pSelectedNet;
-    pDMXdataBuffer[kLengthHiOffset] = static_cast<std::uint8_t>(kDMXchannelCount >> 8);
-    pDMXdataBuffer[kLengthLoOffset] = static_cast<std::uint8_t>(kDMXchannelCount & 0xFF);
+    codec::writeArtDmxHeader(pDMXdataBuffer, pLastUsedSequenceNumber, pSelectedNet, pSelectedSubnet,
+                             pSelectedUniverse);
 
     // Copied, the time stamped and the keep-alive restarted before sending: a send error
     // reaches the owner synchronously, and its handler may change the list, write again or
     // disconnect (which must then stop the keep-alive for good).
-    const std::string address = pDMXdestination[static_cast<std::size_t>(pDMXselectedDestinationIndex)].IPaddress;
+    const std::string address = nodes_.destination(static_cast<std::size_t>(pDMXselectedDestinationIndex)).IPaddress;
     pTimeOfLastDMXsend = static_cast<double>(pMonotonicClock.nowMicroseconds());
     scheduleKeepAlive(pKeepAlivePeriodMs);
     pEndpoint.send(address, pConfig.port, pDMXdataBuffer);
@@ -141,12 +129,12 @@ std::uint8_t cQZArtNetSocket_monoport::DMXchannelValue(std::int64_t channel) con
     if (channel < 1 || channel > static_cast<std::int64_t>(kDMXchannelCount)) {
         return 0;
     }
-    return pDMXdataBuffer[static_cast<std::size_t>(kArtDmxHeaderSize - 1 + static_cast<std::size_t>(channel))];
+    return pDMXdataBuffer[codec::artDmxChannelByte(static_cast<std::size_t>(channel))];
 }
 
 std::vector<std::uint8_t> cQZArtNetSocket_monoport::DMXallChannelValues() const
 {
-    return {pDMXdataBuffer.begin() + kArtDmxHeaderSize, pDMXdataBuffer.end()};
+    return {pDMXdataBuffer.begin() + static_cast<std::ptrdiff_t>(codec::artDmxChannelByte(1)), pDMXdataBuffer.end()};
 }
 
 } // namespace quendal::artnet

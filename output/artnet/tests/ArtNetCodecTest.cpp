@@ -249,5 +249,55 @@ TEST(ArtNetReplyFields, ReadersStayInsideShortBuffers)
     EXPECT_EQ(c::replyShortName(unterminated), "SSSS");
 }
 
+// A reply read once gives the same destinations as the readers above, and nothing for a
+// buffer too short to say which ports are outputs.
+TEST(ArtNetReplyFields, AParsedReplyHoldsWhatTheTableUses)
+{
+    testsupport::NodeReply node;
+    node.netSwitch = 0x05;
+    node.subSwitch = 0x13;
+    node.portTypes = {0x80, 0x00, 0xC0, 0x40};
+    node.swOut = {0x25, 0xF7, 0x0A, 0x01};
+    node.shortName = "short";
+    node.longName = std::string(63, 'N') + "XYZ";
+    const Bytes packet = testsupport::makePollReply(node);
+    const std::span<const std::uint8_t> buffer = std::span(packet).subspan(10);
+
+    const std::optional<c::PollReply> reply = c::parsePollReply(buffer);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(c::IPaddressBinaryToString(reply->address), "2.0.0.10");
+    EXPECT_EQ(reply->shortName, "short");
+    EXPECT_EQ(reply->longName, std::string(63, 'N') + "X"); // the whole 64-byte field
+    EXPECT_EQ(reply->destinationName, std::string(63, 'N'));
+    EXPECT_EQ(reply->portTypes, (std::array<std::uint8_t, 4>{0x80, 0x00, 0xC0, 0x40}));
+    EXPECT_EQ(reply->universes, (std::array<std::uint8_t, 4>{5, 7, 10, 1}));
+    for (int port = -1; port <= 4; ++port) {
+        EXPECT_EQ(reply->destination(port), c::destinationFromReply(buffer, port)) << "port " << port;
+    }
+
+    EXPECT_TRUE(c::parsePollReply(buffer.first(kMinimumPollReplySize - kPollReplyBufferOffset)).has_value());
+    EXPECT_FALSE(c::parsePollReply(buffer.first(kMinimumPollReplySize - kPollReplyBufferOffset - 1)).has_value());
+}
+
+TEST(ArtNetPackets, DmxHeaderIsWrittenWholeInFrontOfTheChannels)
+{
+    ArtDmxPacket packet{};
+    packet.fill(0xEE); // whatever was there before
+    c::writeArtDmxHeader(packet, 0x7F, 0x01, 0x02, 0x03);
+
+    EXPECT_EQ(Bytes(packet.begin(), packet.begin() + 18),
+              (Bytes{'A', 'r', 't', '-', 'N', 'e', 't', 0x00, // ID
+                     0x00, 0x50,                              // OpDmx, little-endian
+                     0x00, 0x0E,                              // protocol version 14
+                     0x7F,                                    // sequence
+                     0x00,                                    // physical
+                     0x23,                                    // Sub-Net 2, Universe 3
+                     0x01,                                    // Net 1
+                     0x02, 0x00}));                           // length 512, high byte first
+    EXPECT_TRUE(std::all_of(packet.begin() + 18, packet.end(), [](std::uint8_t b) { return b == 0xEE; }));
+    EXPECT_EQ(c::artDmxChannelByte(1), 18u);
+    EXPECT_EQ(c::artDmxChannelByte(512), kArtDmxSize - 1);
+}
+
 } // namespace
 } // namespace quendal::artnet

@@ -69,6 +69,16 @@ inline NodeReply outputNode(std::uint8_t lastOctet, int outputs = 1, std::uint8_
     return node;
 }
 
+// A node of one output at 0:0:0 whose address is 10.x.y.z for n = xyz in base 256: one
+// of a flood of nodes that all look alike but for their addresses.
+inline NodeReply spoofedNode(std::uint32_t n)
+{
+    NodeReply node = outputNode(0, 1);
+    node.ip = {10, static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+    node.longName = "Spoofed";
+    return node;
+}
+
 inline Bytes artPollFromController(std::uint8_t protVerLo = 14)
 {
     return {'A', 'r', 't', '-', 'N', 'e', 't', 0, // ID
@@ -76,12 +86,21 @@ inline Bytes artPollFromController(std::uint8_t protVerLo = 14)
             0x00, protVerLo};                     // ProtVerHi, ProtVerLo
 }
 
+// Every list change raised as it happens, so that a test sees the events of each change
+// in order; the spacing of list changes has tests of its own.
+inline ArtNetSocketConfig everyChangeConfig()
+{
+    ArtNetSocketConfig config;
+    config.listChangeSpacingMs = 0;
+    return config;
+}
+
 // A socket over the fake endpoint and clock, connected, with every event it raises
 // written down in order.
 class ArtNetSocketTest : public ::testing::Test {
 protected:
-    ArtNetSocketTest()
-        : socket(endpoint, clock, clock, clock, ArtNetSocketConfig{}, recordingEvents())
+    explicit ArtNetSocketTest(ArtNetSocketConfig config = everyChangeConfig())
+        : socket(endpoint, clock, clock, clock, std::move(config), recordingEvents())
     {
         endpoint.setLocalAddress("2.0.0.1");
     }

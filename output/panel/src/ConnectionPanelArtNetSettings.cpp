@@ -90,11 +90,22 @@ std::string ConnectionPanel::storedNetworkName() const
 
 void ConnectionPanel::showNetworkNote(std::string note)
 {
-    if (note == pNetworkNote) {
+    pNetworkNote = std::move(note);
+    showFootNote();
+}
+
+void ConnectionPanel::showFootNote()
+{
+    std::string note = pNetworkNote;
+    if (!note.empty() && !unlistedNodesNote_.empty()) {
+        note += ' ';
+    }
+    note += unlistedNodesNote_;
+    if (note == footNote_) {
         return;
     }
-    pNetworkNote = std::move(note);
-    parts_.view.showNetworkNote(pNetworkNote);
+    footNote_ = std::move(note);
+    parts_.view.showNetworkNote(footNote_);
 }
 
 void ConnectionPanel::applyArtNetNetwork()

@@ -22,6 +22,16 @@ DestinationRow rowFor(const artnet::DMXdestinationType& destination)
             std::to_string(destination.universe)};
 }
 
+// 1024 as "1,024".
+std::string withThousandsSeparators(std::int64_t value)
+{
+    std::string digits = std::to_string(value);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    }
+    return digits;
+}
+
 } // namespace
 
 // ---- Destination list
@@ -47,9 +57,23 @@ void ConnectionPanel::ArtNetSocket_DMXdestinationsListChange(std::int64_t index)
         pRows.push_back(rowFor(artNet.DMXdestination(i)));
     }
     parts_.view.showDestinationRows(pRows);
+    showUnlistedNodesNote();
     if (index >= 0 && index < static_cast<std::int64_t>(pRows.size())) {
         selectDestinationRow(index);
     }
+}
+
+void ConnectionPanel::showUnlistedNodesNote()
+{
+    const std::int64_t unlisted = parts_.artNet.unlistedNodeCount();
+    unlistedNodesNote_.clear();
+    if (unlisted > 0) {
+        unlistedNodesNote_ = withThousandsSeparators(unlisted)
+                             + (unlisted == 1 ? text::kUnlistedNodeMiddle : text::kUnlistedNodesMiddle)
+                             + withThousandsSeparators(static_cast<std::int64_t>(parts_.artNet.destinationCap()))
+                             + text::kUnlistedNodesSuffix;
+    }
+    showFootNote();
 }
 
 void ConnectionPanel::ArtNetSocket_DMXdestinationDataChange(std::int64_t index)

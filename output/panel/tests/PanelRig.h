@@ -127,8 +127,9 @@ protected:
 
     testing::InMemoryPanelSettings settings;
     quendal::testing::FakeNetworkInterfaceSource networks;
-    // The sockets' addresses for the next restart().
-    artnet::ArtNetSocketConfig artNetConfig;
+    // The sockets' addresses for the next restart(). The destination list follows every
+    // change of the socket's list as it happens; tests of the spacing set it.
+    artnet::ArtNetSocketConfig artNetConfig = artnet::testsupport::everyChangeConfig();
 
 private:
     std::unique_ptr<PanelRig> rig_;

@@ -15,6 +15,7 @@ void RecordingPanelView::showDestinationColumns(const std::array<DestinationColu
 void RecordingPanelView::showDestinationRows(const std::vector<DestinationRow>& shown)
 {
     rows = shown;
+    ++rowReplacements;
     if (selectedRow != -1) {
         selectedRow = -1;
         if (echoDestinationSelection) {

@@ -67,6 +67,7 @@ inline constexpr std::size_t kMinimumPollReplySize = 194;
 inline constexpr std::size_t kStoredPollReplySize = kArtPollReplySize - kPollReplyBufferOffset;
 
 using ArtPollPacket = std::array<std::uint8_t, kArtPollSize>;
+using ArtDmxPacket = std::array<std::uint8_t, kArtDmxSize>;
 using ArtPollReplyPacket = std::array<std::uint8_t, kArtPollReplySize>;
 using ArtNetTemplate = std::array<std::uint8_t, kArtNetTemplateSize>;
 
@@ -83,6 +84,12 @@ bool isKnownOpCode(opCode code);
 std::string_view getOpCodeString(opCode code);
 
 ArtNetTemplate artDmxHeaderTemplate();
+// Writes the whole ArtDmx header (ID, op-code, version, sequence, physical 0, port address,
+// length 512) in front of the channel bytes, which stay as they are.
+void writeArtDmxHeader(ArtDmxPacket& packet, std::uint8_t sequence, std::uint8_t net, std::uint8_t subnet,
+                       std::uint8_t universe);
+// The packet byte that carries channel 1-512.
+constexpr std::size_t artDmxChannelByte(std::size_t channel) { return kArtDmxHeaderSize - 1 + channel; }
 ArtPollPacket artPollPacket();
 ArtNetTemplate artPollReplyHeaderTemplate();
 // Names longer than their fields are cut so that each keeps a terminating zero.
@@ -127,6 +134,25 @@ std::string portAddressAsString(std::span<const std::uint8_t> buffer, int port);
 DMXdestinationType destinationFromReply(std::span<const std::uint8_t> buffer, int port);
 // A port type above 126 marks a DMX output.
 constexpr bool isOutputPortType(std::uint8_t portType) { return portType > 126; }
+
+// Everything the node table uses of a reply, read once when it arrives.
+struct PollReply {
+    std::uint32_t address = 0;
+    std::string shortName;
+    std::string longName;
+    // The long name as a destination shows it: its first 63 bytes.
+    std::string destinationName;
+    std::uint8_t net = 0;
+    std::uint8_t subnet = 0; // low four bits of SubSwitch
+    std::array<std::uint8_t, 4> portTypes{};
+    std::array<std::uint8_t, 4> universes{}; // low four bits of SwOut
+
+    DMXdestinationType destination(int port) const;
+};
+
+// Empty for a buffer too short to hold SwOut[3]: such a reply cannot say which ports are
+// outputs.
+std::optional<PollReply> parsePollReply(std::span<const std::uint8_t> buffer);
 
 } // namespace codec
 } // namespace quendal::artnet

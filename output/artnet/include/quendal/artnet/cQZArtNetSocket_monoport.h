@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quendal/artnet/ArtNetCodec.h"
+#include "quendal/artnet/ArtNetNodeTable.h"
 #include "quendal/artnet/DMXdestinationType.h"
 #include "quendal/output/NetworkDefaults.h"
 #include "quendal/platform/Clock.h"
@@ -14,7 +15,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quendal::artnet {
@@ -33,6 +33,14 @@ struct ArtNetSocketConfig {
     // be busy painting; the system's default buffer (about 208 KB on Linux) overflows
     // before 200 of them are read.
     std::int64_t receiveBufferBytes = 2 * 1024 * 1024;
+    // Destinations listed at most; further nodes are counted as not listed until others
+    // time out. A flood of spoofed replies then costs bounded memory and a bounded list.
+    std::size_t destinationCap = ArtNetNodeTable::kDefaultDestinationCap;
+    // nodesChange and DMXdestinationsListChange come at most once per this period, carrying
+    // the state at the time they are raised; a change after a quiet period is raised at
+    // once. The owner rebuilds its whole list on each, which hundreds of replies a second
+    // must not cost. 0 raises every change as it happens.
+    std::int64_t listChangeSpacingMs = 250;
 };
 
 // What the socket tells its owner. Every member may stay empty: an empty handler does
@@ -47,6 +55,7 @@ struct cQZArtNetSocketEvents {
     std::function<std::string()> returnShortName;
     std::function<std::string()> returnLongName;
     std::function<void()> nodesChange;
+    // Also raised when the number of nodes not listed changes.
     std::function<void(std::int64_t index)> DMXdestinationsListChange;
     // Answer true to take the whole datagram and keep the socket from handling it.
     std::function<bool(opCode, std::span<const std::uint8_t>)> debugArtNetPacketReceived;
@@ -106,21 +115,21 @@ public:
     // --- discovery ---
     void sendPoll();
     void sendPollReply();
-    void pollReplyTimeOutTimerAction();
-    // data: the ArtPollReply from packet offset 10 on.
-    void processPollReplyPacket(std::span<const std::uint8_t> data);
     DMXdestinationType getDMXdestinationTypeFromNode(std::span<const std::uint8_t> buffer,
                                                      std::int64_t port) const;
     void updateSelectedDMXdestination();
 
     // --- queries ---
-    std::int64_t nodeCount() const { return static_cast<std::int64_t>(pNode.size()); }
+    std::int64_t nodeCount() const { return static_cast<std::int64_t>(nodes_.nodeCount()); }
     std::string nodeIPaddress(std::int64_t index) const;
     std::string nodeShortName(std::int64_t index) const;
     std::string nodeLongName(std::int64_t index) const;
     // Bytes held for the stored replies of all known nodes, at most kStoredPollReplySize each.
-    std::size_t storedNodeReplyBytes() const;
-    std::int64_t DMXdestinationCount() const { return static_cast<std::int64_t>(pDMXdestination.size()); }
+    std::size_t storedNodeReplyBytes() const { return nodes_.storedReplyBytes(); }
+    std::int64_t DMXdestinationCount() const { return static_cast<std::int64_t>(nodes_.destinationCount()); }
+    // Nodes that answered but are not listed because the destinations reached the cap.
+    std::int64_t unlistedNodeCount() const { return static_cast<std::int64_t>(nodes_.unlistedCount()); }
+    std::size_t destinationCap() const { return nodes_.destinationCap(); }
     DMXdestinationType DMXdestination(std::int64_t index) const;
     std::string DMXdestinationIPaddress() const;
     std::string DMXdestinationName() const;
@@ -156,8 +165,6 @@ public:
     std::int64_t keepAlivePeriodMs() const { return pKeepAlivePeriodMs; }
 
     // --- codec helpers, with this socket's diagnostics ---
-    opCode getOpCode(std::span<const std::uint8_t> twoBytes) const;
-    std::string getOpCodeString(opCode code) const;
     // 0, after QZerror, for text that is not four dot-separated parts.
     std::uint32_t IPaddressStringToBinary(std::string_view text) const;
     static std::string IPaddressBinaryToString(std::uint32_t address)
@@ -171,6 +178,14 @@ public:
     }
 
 private:
+    void pollReplyTimeOutTimerAction();
+    // data: the ArtPollReply from packet offset 10 on.
+    void processPollReplyPacket(std::span<const std::uint8_t> data);
+    void processKnownNodeReply(const codec::PollReply& reply, std::span<const std::uint8_t> data);
+    // Raises nodesChange and/or DMXdestinationsListChange now, or, within the spacing of
+    // the last ones, once when it has passed.
+    void announce(bool nodesChanged, bool listChanged);
+    void raisePendingAnnouncements();
     void dataAvailable();
     void handleDatagram(const Datagram& datagram);
     void socketError(const SocketError& error);
@@ -207,24 +222,26 @@ private:
     ArtPollPacket pArtNetHeaderPoll;
     ArtNetTemplate pArtNetHeaderPollReply;
     std::unique_ptr<Timer> pPollReplyTimeOutTimer;
-    std::vector<std::vector<std::uint8_t>> pNode;
-    std::unordered_map<std::uint32_t, double> pNodeTimeLastReplied;
+    ArtNetNodeTable nodes_;
     std::uint8_t pLastUsedSequenceNumber = 0;
     double pTimeOfLastDMXsend = 0;
     std::int64_t pDMXselectedDestinationIndex = -1;
-    std::vector<DMXdestinationType> pDMXdestination;
     std::uint8_t pSelectedNet = 0;
     std::uint8_t pSelectedSubnet = 0;
     std::uint8_t pSelectedUniverse = 0;
     std::string pSelectedIPaddress;
     bool pSendDMXdataIsWaiting = false;
-    std::array<std::uint8_t, kArtDmxSize> pDMXdataBuffer{};
+    ArtDmxPacket pDMXdataBuffer{};
     std::int64_t pArtNetSocketLastErrorNumber = 0;
     double pArtNetSocketLastErrorTime = 0;
     std::unique_ptr<Timer> pDeferredSendTimer;
     std::unique_ptr<Timer> pKeepAliveTimer;
     std::int64_t pKeepAlivePeriodMs = kDefaultKeepAlivePeriodMs;
     std::int64_t pReceiveBufferBytes = 0;
+    std::unique_ptr<Timer> listChangeTimer_;
+    std::int64_t lastAnnouncementUs_ = -1;
+    bool nodesChangePending_ = false;
+    bool listChangePending_ = false;
 };
 
 } // namespace quendal::artnet

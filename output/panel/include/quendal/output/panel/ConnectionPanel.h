@@ -140,6 +140,10 @@ private:
     // ---- Art-Net settings beyond the tab: the network polled and the keep-alive.
     std::string storedNetworkName() const;
     void showNetworkNote(std::string note);
+    // The line at the foot of the Art-Net box carries the network note and the count of
+    // nodes left out of the destination list, whichever apply.
+    void showUnlistedNodesNote();
+    void showFootNote();
     void applyArtNetNetwork();
     void loadArtNetKeepAlive();
 
@@ -161,6 +165,8 @@ private:
     std::vector<network::ArtNetNetworkChoice> pNetworkChoices;
     std::int64_t pNetworkRow = 0;
     std::string pNetworkNote;
+    std::string unlistedNodesNote_;
+    std::string footNote_;
     // While the panel fills the network pop-up, its changes are the panel's own.
     bool pShowingNetworks = false;
 

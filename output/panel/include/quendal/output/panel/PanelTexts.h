@@ -41,6 +41,12 @@ inline constexpr const char* kArtNetNotBound = "the Art-Net port could not be op
 inline constexpr const char* kNetworkMissingPrefix = "Interface \"";
 inline constexpr const char* kNetworkMissingSuffix = "\" is not available: using 2.x.x.x (Art-Net primary).";
 
+// At the same place, when more nodes answered than the destination list takes: the count,
+// the singular or plural middle, the list's cap, the suffix.
+inline constexpr const char* kUnlistedNodeMiddle = " node not listed: more than ";
+inline constexpr const char* kUnlistedNodesMiddle = " nodes not listed: more than ";
+inline constexpr const char* kUnlistedNodesSuffix = " outputs answered.";
+
 // LanBox socket errors.
 inline constexpr const char* kLanBoxBindErrorPrefix = "UDP Socket error: ";
 inline constexpr const char* kLanBoxErrorPrefix = "Connection error: ";

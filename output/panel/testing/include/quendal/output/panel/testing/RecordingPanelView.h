@@ -37,6 +37,8 @@ public:
     ConnectButtonLook lanBoxButton;
     std::array<DestinationColumn, kDestinationColumnCount> columns{};
     std::vector<DestinationRow> rows;
+    // How often every row was replaced.
+    int rowReplacements = 0;
     std::int64_t selectedRow = -1;
     // Every selection the panel made, in order.
     std::vector<std::int64_t> rowSelections;
