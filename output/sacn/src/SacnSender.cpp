@@ -21,10 +21,15 @@ SacnSender::SacnSender(DatagramEndpoint& endpoint, TimerFactory& timers, Monoton
     deferredSendTimer_->setCallback([this] { sendFrame(0); });
     keepAliveTimer_->setCallback([this] { sendFrame(0); });
     discoveryTimer_->setCallback([this] { sendDiscovery(); });
+    endpoint_.setErrorHandler([this](const SocketError& error) {
+        if (reportSocketErrors_ && events_.error)
+            events_.error(error.message, error.number);
+    });
 }
 
 SacnSender::~SacnSender()
 {
+    endpoint_.setErrorHandler({});
     deferredSendTimer_->stop();
     keepAliveTimer_->stop();
     discoveryTimer_->stop();
@@ -156,7 +161,7 @@ void SacnSender::requestSend()
     if (!connected_ || deferredSendTimer_->isActive())
         return; // the pending frame will read the newest levels
     const std::int64_t elapsedUs = clock_.nowMicroseconds() - lastSendUs_;
-    if (!sentAny_ || elapsedUs >= kMinimumSpacingUs) {
+    if (framesSent_ == 0 || elapsedUs >= kMinimumSpacingUs) {
         sendFrame(0);
         return;
     }
@@ -180,7 +185,7 @@ void SacnSender::sendFrame(std::uint8_t options)
     packet.slots.assign(levels_.begin(), levels_.end());
     sendTo(dataAddress(), encodeDataPacket(packet));
     lastSendUs_ = clock_.nowMicroseconds();
-    sentAny_ = true;
+    ++framesSent_;
     if ((options & kOptionStreamTerminated) == 0)
         keepAliveTimer_->startSingleShot(keepAlivePeriodMs_);
 }
@@ -200,11 +205,11 @@ void SacnSender::sendDiscovery()
 
 void SacnSender::sendTo(const std::string& address, std::span<const std::uint8_t> bytes)
 {
-    // A failure is reported by the endpoint's own error event; only the first of a run is
+    // The endpoint reports a failure with the system's reason; only the first of a run is
     // passed on, so a pulled cable does not raise a message per frame.
+    reportSocketErrors_ = !sendFailing_;
     const bool sent = endpoint_.send(address, destination_.port, bytes);
-    if (!sent && !sendFailing_ && events_.error)
-        events_.error("sACN could not be sent to " + address + ".", 0);
+    reportSocketErrors_ = true;
     sendFailing_ = !sent;
 }
 

@@ -28,6 +28,8 @@ struct SacnDestination {
 };
 
 struct SacnSenderEvents {
+    // The socket's own failures (bind, send) with the system's message and number, and
+    // our refusals with number 0.
     std::function<void(const std::string& message, std::int64_t number)> error;
 };
 
@@ -75,6 +77,8 @@ public:
     // Sends the whole buffer now if the spacing allows, else as soon as it does.
     void sendWholeUniverse();
     std::uint8_t channelValue(std::int64_t channel) const;
+    // Data frames handed to the endpoint since construction, keep-alives included.
+    std::uint64_t framesSent() const { return framesSent_; }
     // The sequence number the next frame on a universe will carry.
     std::uint8_t nextSequence(std::uint16_t universe) const;
 
@@ -102,9 +106,10 @@ private:
     std::array<std::uint8_t, kSlotCount> levels_{};
     std::map<std::uint16_t, std::uint8_t> sequences_;
     std::int64_t lastSendUs_ = 0;
-    bool sentAny_ = false;
+    std::uint64_t framesSent_ = 0;
     bool connected_ = false;
     bool sendFailing_ = false;
+    bool reportSocketErrors_ = true;
 };
 
 } // namespace quendal::output::sacn
