@@ -26,6 +26,15 @@ void FakeDatagramEndpoint::close()
 {
     bound_ = false;
     incoming_.clear();
+    multicastInterface_.clear();
+}
+
+bool FakeDatagramEndpoint::setMulticastInterface(const std::string& interfaceAddress)
+{
+    if (!bound_ || interfaceAddress == refusedMulticastInterface_)
+        return false;
+    multicastInterface_ = interfaceAddress;
+    return true;
 }
 
 bool FakeDatagramEndpoint::isOwnAddress(const std::string& address) const

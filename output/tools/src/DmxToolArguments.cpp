@@ -8,7 +8,7 @@
 namespace quendal::tools {
 namespace {
 
-enum class OptionKind { broadcast, interfaceName, seconds, hold, net, subnet, universe, address, port };
+enum class OptionKind { broadcast, interfaceName, seconds, hold, net, subnet, universe, address, port, unicast, priority };
 
 struct OptionName {
     std::string_view text;
@@ -20,7 +20,8 @@ constexpr OptionName kOptionNames[] = {
     {"--seconds", OptionKind::seconds},     {"--hold", OptionKind::hold},
     {"--net", OptionKind::net},             {"--subnet", OptionKind::subnet},
     {"--universe", OptionKind::universe},   {"--address", OptionKind::address},
-    {"--port", OptionKind::port},
+    {"--port", OptionKind::port},           {"--unicast", OptionKind::unicast},
+    {"--priority", OptionKind::priority},
 };
 
 std::optional<OptionKind> optionKindFor(std::string_view name)
@@ -46,6 +47,9 @@ bool commandAccepts(DmxToolCommand command, OptionKind kind)
                kind == OptionKind::universe;
     case DmxToolCommand::lanboxSend:
         return kind == OptionKind::address || kind == OptionKind::port;
+    case DmxToolCommand::sacnSend:
+        return kind == OptionKind::interfaceName || kind == OptionKind::unicast || kind == OptionKind::hold ||
+               kind == OptionKind::universe || kind == OptionKind::priority;
     case DmxToolCommand::help:
         break;
     }
@@ -54,7 +58,8 @@ bool commandAccepts(DmxToolCommand command, OptionKind kind)
 
 bool takesLevels(DmxToolCommand command)
 {
-    return command == DmxToolCommand::artnetSend || command == DmxToolCommand::lanboxSend;
+    return command == DmxToolCommand::artnetSend || command == DmxToolCommand::lanboxSend ||
+           command == DmxToolCommand::sacnSend;
 }
 
 std::optional<DmxToolCommand> commandFor(std::string_view name)
@@ -67,6 +72,9 @@ std::optional<DmxToolCommand> commandFor(std::string_view name)
     }
     if (name == "lanbox-send") {
         return DmxToolCommand::lanboxSend;
+    }
+    if (name == "sacn-send") {
+        return DmxToolCommand::sacnSend;
     }
     return std::nullopt;
 }
@@ -131,7 +139,7 @@ std::optional<std::string> readLevelPair(std::string_view text, ChannelLevel& in
     return std::nullopt;
 }
 
-std::optional<std::string> applyOption(OptionKind kind, std::string_view name,
+std::optional<std::string> applyOption(DmxToolCommand command, OptionKind kind, std::string_view name,
                                        std::string_view value, DmxToolOptions& options)
 {
     const auto address = [&](std::string& into) -> std::optional<std::string> {
@@ -147,6 +155,10 @@ std::optional<std::string> applyOption(OptionKind kind, std::string_view name,
         return address(options.broadcastAddress);
     case OptionKind::address:
         return address(options.lanboxAddress);
+    case OptionKind::unicast:
+        return address(options.unicastAddress);
+    case OptionKind::priority:
+        return readBounded(name, value, 0, 200, options.priority);
     case OptionKind::interfaceName:
         if (value.empty()) {
             return std::string(name) + " needs an interface name, such as eth0";
@@ -162,7 +174,9 @@ std::optional<std::string> applyOption(OptionKind kind, std::string_view name,
     case OptionKind::subnet:
         return readBounded(name, value, 0, 15, options.subnet);
     case OptionKind::universe:
-        return readBounded(name, value, 0, 15, options.universe);
+        // 64000 and up are not for data: 64214 carries universe discovery.
+        return command == DmxToolCommand::sacnSend ? readBounded(name, value, 1, 63999, options.universe)
+                                                   : readBounded(name, value, 0, 15, options.universe);
     case OptionKind::port: {
         int port = 0;
         if (auto error = readBounded(name, value, 1, 65535, port)) {
@@ -255,7 +269,7 @@ DmxToolParseResult parseDmxToolArguments(const std::vector<std::string>& args)
             } else {
                 return failure("option " + std::string(name) + " needs a value");
             }
-            if (auto error = applyOption(*kind, name, value, options)) {
+            if (auto error = applyOption(options.command, *kind, name, value, options)) {
                 return failure(*error);
             }
             haveNet = haveNet || *kind == OptionKind::net;
@@ -279,6 +293,16 @@ DmxToolParseResult parseDmxToolArguments(const std::vector<std::string>& args)
     };
     if (wasGiven(OptionKind::broadcast) && wasGiven(OptionKind::interfaceName)) {
         return failure("--broadcast and --interface cannot be used together");
+    }
+    if (options.command == DmxToolCommand::sacnSend) {
+        // Multicast out of whatever the default route names could reach another network.
+        if (wasGiven(OptionKind::interfaceName) == wasGiven(OptionKind::unicast)) {
+            return failure("sacn-send needs either --interface NAME (the network to multicast on) or "
+                           "--unicast ADDRESS, not both");
+        }
+        if (!haveUniverse) {
+            return failure("sacn-send needs --universe");
+        }
     }
     if (options.command == DmxToolCommand::artnetSend) {
         // A default of 0:0:0 would silently drive whatever universe happens to answer there.
@@ -305,6 +329,8 @@ std::string dmxToolHelpText()
            "  quendal-dmx artnet-send [--broadcast ADDR | --interface NAME] [--seconds N]\n"
            "                          [--hold H] --net N --subnet S --universe U CH=LEVEL...\n"
            "  quendal-dmx lanbox-send [--address IP] [--port P] CH=LEVEL...\n"
+           "  quendal-dmx sacn-send (--interface NAME | --unicast IP) --universe U\n"
+           "                        [--priority P] [--hold H] CH=LEVEL...\n"
            "  quendal-dmx --help\n"
            "\n"
            "artnet-discover  Binds UDP port " + std::to_string(kArtNetPort) +
@@ -319,6 +345,10 @@ std::string dmxToolHelpText()
            "                 again every second (Art-Net keep-alive), then the command ends.\n"
            "lanbox-send      Binds UDP port P and sends one LanBox channel-write message per\n"
            "                 pair, in the order given, to IP at port P.\n"
+           "sacn-send        Sends one sACN (E1.31) frame of all 512 channels of universe U\n"
+           "                 (1-63999) to port " + std::to_string(kSacnPort) + ": multicast to the universe's group\n"
+           "                 239.255.hi.lo out of interface NAME, or to the host IP. With --hold,\n"
+           "                 the frame goes out again every second for H seconds.\n"
            "\n"
            "Options:\n"
            "  --broadcast ADDR  Art-Net poll broadcast address (default " +
@@ -327,13 +357,16 @@ std::string dmxToolHelpText()
            "                    directed broadcast address, worked out from its IPv4 address\n"
            "                    and netmask; our poll replies give its address. It must be up,\n"
            "                    able to broadcast, and not loopback or point-to-point.\n"
+           "                    sacn-send: multicast out of this interface.\n"
            "  --seconds N       how long to poll or wait, 1-" + std::to_string(kSecondsMax) +
            " (default 3)\n"
-           "  --hold H          artnet-send: seconds to hold the levels, 1-" +
+           "  --hold H          artnet-send, sacn-send: seconds to hold the levels, 1-" +
            std::to_string(kSecondsMax) + "\n"
            "  --address IP      LanBox IP address (default " + kLanBoxDefaultAddress + ")\n"
            "  --port P          LanBox UDP port, 1-65535 (default " +
            std::to_string(kLanBoxDefaultPort) + ")\n"
+           "  --unicast IP      sacn-send: send to this host instead of multicasting\n"
+           "  --priority P      sacn-send: source priority 0-200 (default 100)\n"
            "  CH=LEVEL          DMX channel 1-512 and level 0-255, e.g. 1=255 24=128\n"
            "  An option's value may also be joined to it: --net=3.\n"
            "\n"

@@ -4,6 +4,7 @@
 #include "quendal/artnet/cQZArtNetSocket_monoport.h"
 #include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
 #include "quendal/output/network/ArtNetNetworkChoices.h"
+#include "quendal/output/sacn/SacnSender.h"
 #include "quendal/qt/QtClocks.h"
 #include "quendal/qt/QtDatagramEndpoint.h"
 #include "quendal/qt/QtNetworkInterfaceSource.h"
@@ -14,8 +15,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <random>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -46,6 +51,29 @@ struct QtRuntime {
     quendal::QtTimerFactory timers;
     quendal::QtMonotonicClock monotonicClock;
     quendal::QtWallClock wallClock;
+};
+
+// An Art-Net socket on the real runtime, counting and printing the errors it raises.
+struct ArtNetRun {
+    explicit ArtNetRun(const ArtNetSocketConfig& config)
+        : socket(runtime.endpoint, runtime.timers, runtime.monotonicClock, runtime.wallClock, config,
+                 countingErrors())
+    {
+    }
+
+    cQZArtNetSocketEvents countingErrors()
+    {
+        cQZArtNetSocketEvents events;
+        events.QZerror = [this](const std::string& message, std::int64_t) {
+            ++errors;
+            printError(message);
+        };
+        return events;
+    }
+
+    QtRuntime runtime;
+    int errors = 0;
+    cQZArtNetSocket_monoport socket;
 };
 
 // Where polls go: the broadcast address given, or the network of the interface named, as
@@ -83,15 +111,9 @@ int artnetDiscover(QCoreApplication& app, const DmxToolOptions& options)
     if (!config) {
         return kExitFailure;
     }
-    QtRuntime runtime;
-    int errors = 0;
-    cQZArtNetSocketEvents events;
-    events.QZerror = [&errors](const std::string& message, std::int64_t) {
-        ++errors;
-        printError(message);
-    };
-    cQZArtNetSocket_monoport socket(runtime.endpoint, runtime.timers, runtime.monotonicClock,
-                                    runtime.wallClock, *config, events);
+    ArtNetRun run(*config);
+    cQZArtNetSocket_monoport& socket = run.socket;
+    int& errors = run.errors;
     if (!socket.connect()) {
         return kExitFailure;
     }
@@ -119,15 +141,9 @@ int artnetSend(QCoreApplication& app, const DmxToolOptions& options)
     if (!config) {
         return kExitFailure;
     }
-    QtRuntime runtime;
-    int errors = 0;
-    cQZArtNetSocketEvents events;
-    events.QZerror = [&errors](const std::string& message, std::int64_t) {
-        ++errors;
-        printError(message);
-    };
-    cQZArtNetSocket_monoport socket(runtime.endpoint, runtime.timers, runtime.monotonicClock,
-                                    runtime.wallClock, *config, events);
+    ArtNetRun run(*config);
+    cQZArtNetSocket_monoport& socket = run.socket;
+    int& errors = run.errors;
     // Held levels go out again every second, as the desk keeps them alive; otherwise the
     // one frame is all.
     socket.setKeepAlivePeriodMs(options.holdSeconds > 0
@@ -258,6 +274,87 @@ int lanboxSend(const DmxToolOptions& options)
 
 } // namespace
 
+// The address of the interface named, as the "Network" pop-up lists interfaces; nothing,
+// after a message, when there is none to use.
+std::optional<std::string> interfaceAddress(const std::string& interfaceName)
+{
+    const quendal::output::network::ArtNetNetworkChoices networks(quendal::QtNetworkInterfaceSource().interfaces());
+    const std::optional<std::size_t> row = networks.rowOf(interfaceName);
+    if (!row || *row == 0) {
+        printError("no interface '" + interfaceName + "' that is up and has an IPv4 address to multicast from");
+        return std::nullopt;
+    }
+    return networks.rows()[*row].localAddress;
+}
+
+std::string hostName()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    return gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string("this host");
+}
+
+int sacnSend(QCoreApplication& app, const DmxToolOptions& options)
+{
+    quendal::output::sacn::SacnDestination destination;
+    destination.unicastAddress = options.unicastAddress;
+    if (!options.interfaceName.empty()) {
+        const std::optional<std::string> address = interfaceAddress(options.interfaceName);
+        if (!address) {
+            return kExitFailure;
+        }
+        destination.multicastInterfaceAddress = *address;
+    }
+    // A check run is a source of its own, not the desk: a fresh CID each time.
+    std::random_device random;
+    std::array<std::uint8_t, 16> randomBytes{};
+    for (auto& byte : randomBytes) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    QtRuntime runtime;
+    int errors = 0;
+    quendal::output::sacn::SacnSenderEvents events;
+    events.error = [&errors](const std::string& message, std::int64_t number) {
+        ++errors;
+        printError(number != 0 ? message + " (socket error " + std::to_string(number) + ")" : message);
+    };
+    quendal::output::sacn::SacnSender sender(runtime.endpoint, runtime.timers, runtime.monotonicClock,
+                                             quendal::output::sacn::makeRandomCid(randomBytes),
+                                             "quendal-dmx on " + hostName(), events);
+    sender.setUniverse(options.universe);
+    sender.setPriority(options.priority);
+    sender.setDestination(destination);
+    if (!sender.connect()) {
+        return kExitFailure;
+    }
+    std::array<std::uint8_t, 512> frame{};
+    for (const auto& pair : options.levels) {
+        frame[static_cast<std::size_t>(pair.channel - 1)] = static_cast<std::uint8_t>(pair.level);
+    }
+    sender.setDMXvalues(1, frame);
+    if (sender.framesSent() == 0) {
+        sender.sendWholeUniverse(); // all the levels given were 0, which changes nothing
+    }
+    if (errors != 0) {
+        return kExitFailure;
+    }
+    const std::string where = destination.unicastAddress.empty()
+                                  ? quendal::output::sacn::multicastGroupFor(sender.universe()) + " on " +
+                                        options.interfaceName
+                                  : destination.unicastAddress;
+    std::cout << "Sent 512 channels of universe " << sender.universe() << " to " << where << std::endl;
+    if (options.holdSeconds > 0) {
+        QTimer::singleShot(options.holdSeconds * 1000, Qt::PreciseTimer, &app, [&app] { app.quit(); });
+        app.exec();
+        if (errors != 0) {
+            return kExitFailure;
+        }
+        std::cout << "Held the levels for " << options.holdSeconds << " s" << std::endl;
+    }
+    // Closed without the stream-terminated packets: the receivers keep the levels, as a
+    // node keeps the last Art-Net frame.
+    return kExitOk;
+}
+
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -280,6 +377,8 @@ int main(int argc, char** argv)
         return artnetSend(app, options);
     case DmxToolCommand::lanboxSend:
         return lanboxSend(options);
+    case DmxToolCommand::sacnSend:
+        return sacnSend(app, options);
     case DmxToolCommand::help:
         break;
     }

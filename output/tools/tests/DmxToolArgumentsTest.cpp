@@ -16,7 +16,7 @@ void PrintTo(const DmxToolOptions& o, std::ostream* os)
     *os << "{command " << static_cast<int>(o.command) << ", broadcast " << o.broadcastAddress
         << ", interface " << o.interfaceName << ", seconds " << o.seconds << ", hold " << o.holdSeconds
         << ", port address " << o.net << ":" << o.subnet << ":"
-        << o.universe << ", lanbox " << o.lanboxAddress << ":" << o.lanboxPort << ", levels";
+        << o.universe << ", unicast " << o.unicastAddress << ", priority " << o.priority << ", lanbox " << o.lanboxAddress << ":" << o.lanboxPort << ", levels";
     for (const auto& pair : o.levels) {
         *os << " " << pair.channel << "=" << pair.level;
     }
@@ -122,6 +122,22 @@ INSTANTIATE_TEST_SUITE_P(
                      {.command = DmxToolCommand::artnetSend,
                       .holdSeconds = 1,
                       .levels = {{1, 1}}}},
+        AcceptedCase{"SacnMulticastOnAnInterface",
+                     {"sacn-send", "--interface", "veth1", "--universe", "63999", "--priority", "200",
+                      "--hold", "2", "512=9"},
+                     {.command = DmxToolCommand::sacnSend,
+                      .interfaceName = "veth1",
+                      .holdSeconds = 2,
+                      .universe = 63999,
+                      .priority = 200,
+                      .levels = {{512, 9}}}},
+        AcceptedCase{"SacnUnicastWithTheDefaultPriority",
+                     {"sacn-send", "--unicast=127.0.0.1", "--universe", "1", "1=255"},
+                     {.command = DmxToolCommand::sacnSend,
+                      .universe = 1,
+                      .unicastAddress = "127.0.0.1",
+                      .priority = 100,
+                      .levels = {{1, 255}}}},
         AcceptedCase{"HelpWinsOverAnyMistake",
                      {"artnet-send", "--net", "300", "--help"},
                      {.command = DmxToolCommand::help}},
@@ -246,6 +262,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "--hold '5s' is not a whole number"},
         RejectedCase{"RepeatedHold", send({"--hold", "5", "--hold=5", "1=1"}),
                      "option --hold given more than once"},
+        RejectedCase{"SacnUniverseZero", {"sacn-send", "--unicast", "127.0.0.1", "--universe", "0", "1=1"},
+                     "--universe 0 is out of range 1-63999"},
+        RejectedCase{"SacnDiscoveryUniverse",
+                     {"sacn-send", "--unicast", "127.0.0.1", "--universe", "64214", "1=1"},
+                     "--universe 64214 is out of range 1-63999"},
+        RejectedCase{"SacnPriorityAbove200",
+                     {"sacn-send", "--unicast", "127.0.0.1", "--universe", "1", "--priority", "201", "1=1"},
+                     "--priority 201 is out of range 0-200"},
+        RejectedCase{"SacnWithoutANetwork", {"sacn-send", "--universe", "1", "1=1"},
+                     "sacn-send needs either --interface NAME"},
+        RejectedCase{"SacnInterfaceAndUnicastTogether",
+                     {"sacn-send", "--interface", "eth0", "--unicast", "10.0.0.9", "--universe", "1", "1=1"},
+                     "sacn-send needs either --interface NAME"},
+        RejectedCase{"SacnWithoutUniverse", {"sacn-send", "--unicast", "127.0.0.1", "1=1"},
+                     "sacn-send needs --universe"},
+        RejectedCase{"SacnUnicastNotAnAddress", {"sacn-send", "--unicast", "stage", "--universe", "1", "1=1"},
+                     "--unicast 'stage' is not a dotted IPv4 address"},
+        RejectedCase{"PriorityForArtNet", send({"--priority", "100", "1=1"}),
+                     "unknown option '--priority' for artnet-send"},
         RejectedCase{"LeadingZerosDoNotHideAnOutOfRangeChannel",
                      {"lanbox-send", "0000000000513=1"}, "channel 513 is out of range 1-512"},
         RejectedCase{"AllZeroChannel", {"lanbox-send", "0000000000000=1"},
@@ -274,7 +309,8 @@ TEST(DmxToolArguments, HelpNamesEveryCommandOptionAndDefault)
 {
     const std::string help = dmxToolHelpText();
     for (const char* word :
-         {"artnet-discover", "artnet-send", "lanbox-send", "--broadcast", "--interface NAME",
+         {"artnet-discover", "artnet-send", "lanbox-send", "sacn-send", "--unicast", "--priority", "239.255.hi.lo",
+          "--broadcast", "--interface NAME",
           "--seconds", "--hold H", "--net", "--subnet", "--universe", "--address", "--port",
           "CH=LEVEL", "--help", "keep-alive", "directed broadcast",
           output::kArtNetBroadcastAddress, output::kLanBoxDefaultAddress}) {

@@ -168,20 +168,23 @@ class Rig:
             run(["ip", "-n", namespace, "link", "set", device, "up"])
         return None
 
-    def start_olad(self):
+    def start_olad(self, plugins=None):
+        """plugins: {name: config text} of the plugins olad runs; Art-Net alone by default."""
         config = os.path.join(self.workdir, "ola")
         os.mkdir(config)
-        for plugin in OTHER_OLA_PLUGINS:
+        for plugin in OTHER_OLA_PLUGINS + ["artnet"]:
             with open(os.path.join(config, f"ola-{plugin}.conf"), "w") as f:
                 f.write("enabled = false\n")
         # OLA input ports take data from the network; they are what its ArtPollReply
         # announces as DMX outputs. No OLA output ports, so it never sends ArtDmx itself.
-        with open(os.path.join(config, "ola-artnet.conf"), "w") as f:
-            f.write(f"enabled = true\nip = {self.network.node}\nnet = {NODE_NET}\n"
-                    f"subnet = {NODE_SUBNET}\nlong_name = {NODE_LONG_NAME}\n"
-                    f"short_name = {NODE_SHORT_NAME}\noutput_ports = 0\n"
-                    "always_broadcast = false\nuse_limited_broadcast = false\n"
-                    "use_loopback = false\n")
+        artnet = (f"enabled = true\nip = {self.network.node}\nnet = {NODE_NET}\n"
+                  f"subnet = {NODE_SUBNET}\nlong_name = {NODE_LONG_NAME}\n"
+                  f"short_name = {NODE_SHORT_NAME}\noutput_ports = 0\n"
+                  "always_broadcast = false\nuse_limited_broadcast = false\n"
+                  "use_loopback = false\n")
+        for plugin, text in (plugins or {"artnet": artnet}).items():
+            with open(os.path.join(config, f"ola-{plugin}.conf"), "w") as f:
+                f.write(text)
         try:
             account = pwd.getpwnam("olad")  # olad refuses to run as root
         except KeyError:

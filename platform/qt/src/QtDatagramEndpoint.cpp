@@ -6,6 +6,10 @@
 #include <QUdpSocket>
 #include <QVariant>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -180,6 +184,18 @@ std::int64_t QtDatagramEndpoint::requestReceiveBufferSize(std::int64_t bytes)
     const auto capped = static_cast<int>(std::min<std::int64_t>(bytes, std::numeric_limits<int>::max()));
     socket_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, capped);
     return socket_->socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toLongLong();
+}
+
+bool QtDatagramEndpoint::setMulticastInterface(const std::string& interfaceAddress)
+{
+    in_addr address{};
+    if (!isBound() || inet_pton(AF_INET, interfaceAddress.c_str(), &address) != 1) {
+        return false;
+    }
+    // By the interface's address, as IP_MULTICAST_IF takes it: the kernel then sends the
+    // group's datagrams out of that interface whatever the routing table says.
+    return ::setsockopt(static_cast<int>(socket_->socketDescriptor()), IPPROTO_IP, IP_MULTICAST_IF, &address,
+                        sizeof address) == 0;
 }
 
 bool QtDatagramEndpoint::hasPendingDatagram() const

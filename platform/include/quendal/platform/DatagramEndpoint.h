@@ -57,6 +57,13 @@ public:
         static_cast<void>(bytes);
         return 0;
     }
+    // Sends multicast out of the interface that has this dotted address, instead of where
+    // the default route points. Only while bound; false when the system refuses it.
+    virtual bool setMulticastInterface(const std::string& interfaceAddress)
+    {
+        static_cast<void>(interfaceAddress);
+        return false;
+    }
     virtual bool hasPendingDatagram() const = 0;
     virtual std::optional<Datagram> readDatagram() = 0;
 

@@ -14,4 +14,8 @@ inline constexpr std::uint16_t kArtNetPort = 6454;
 inline constexpr const char* kLanBoxDefaultAddress = "192.168.1.77";
 inline constexpr std::uint16_t kLanBoxDefaultPort = 4777;
 
+// sACN goes to each universe's multicast group (239.255.hi.lo) on this port, out of the
+// interface the user chose; there is no address to default.
+inline constexpr std::uint16_t kSacnPort = 5568;
+
 } // namespace quendal::output

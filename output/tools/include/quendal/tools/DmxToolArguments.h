@@ -11,7 +11,7 @@
 // mistake is reported before a socket is opened.
 namespace quendal::tools {
 
-enum class DmxToolCommand { help, artnetDiscover, artnetSend, lanboxSend };
+enum class DmxToolCommand { help, artnetDiscover, artnetSend, lanboxSend, sacnSend };
 
 struct ChannelLevel {
     int channel = 0; // 1-512
@@ -33,7 +33,12 @@ struct DmxToolOptions {
     int holdSeconds = 0;
     int net = 0;
     int subnet = 0;
+    // Art-Net 0-15; sACN 1-63999.
     int universe = 0;
+
+    // sACN: multicast out of interfaceName, or to this host when it is not empty.
+    std::string unicastAddress{};
+    int priority = 100;
 
     // LanBox
     std::string lanboxAddress = output::kLanBoxDefaultAddress;

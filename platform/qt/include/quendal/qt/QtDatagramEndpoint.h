@@ -55,6 +55,7 @@ public:
               std::span<const std::uint8_t> data) override;
     // Through QAbstractSocket::ReceiveBufferSizeSocketOption, read back after setting it.
     std::int64_t requestReceiveBufferSize(std::int64_t bytes) override;
+    bool setMulticastInterface(const std::string& interfaceAddress) override;
     bool hasPendingDatagram() const override;
     std::optional<Datagram> readDatagram() override;
 

@@ -32,6 +32,8 @@ public:
               std::span<const std::uint8_t> data) override;
     // Grants what is asked, up to the limit set with limitReceiveBuffer.
     std::int64_t requestReceiveBufferSize(std::int64_t bytes) override;
+    // Accepted while bound, unless the address was marked with refuseMulticastInterface.
+    bool setMulticastInterface(const std::string& interfaceAddress) override;
     bool hasPendingDatagram() const override { return !incoming_.empty(); }
     std::optional<Datagram> readDatagram() override;
 
@@ -63,11 +65,16 @@ public:
     // Returns and forgets what was sent so far.
     std::vector<SentDatagram> takeSent();
     const std::string& boundAddress() const { return boundAddress_; }
+    // Empty until set; forgotten at close.
+    const std::string& multicastInterface() const { return multicastInterface_; }
+    void refuseMulticastInterface(std::string address) { refusedMulticastInterface_ = std::move(address); }
 
 private:
     bool bound_ = false;
     std::uint16_t port_ = 0;
     std::string boundAddress_;
+    std::string multicastInterface_;
+    std::string refusedMulticastInterface_;
     std::string localAddress_ = "127.0.0.1";
     std::set<std::string> ownAddresses_;
     int ownAddressRefreshes_ = 0;
