@@ -20,6 +20,7 @@
 #include "quendal/ui/tabs/TabControls.h"
 
 #include <QTextEdit>
+#include <QTimer>
 
 #include <utility>
 
@@ -96,6 +97,10 @@ DeskApplication::~DeskApplication()
 void DeskApplication::open()
 {
     pMainWindow->open();
+    // Settings the file holds as markup were read while the window was being built; they
+    // are reported in one message once the window is on the screen, not one box per read
+    // before anything is shown.
+    QTimer::singleShot(0, pMainWindow.get(), [app = pApp.get()] { app->preferences().reportUnreadableValues(); });
 }
 
 } // namespace quendal::application
