@@ -3,11 +3,11 @@
 #include "quendal/app/PreferencesReader.h"
 #include "quendal/app/cQZpreferencesManager.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
-#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
 
@@ -18,7 +18,6 @@
 #include <string>
 
 #ifdef QUENDAL_HAVE_XCB
-#include <QGuiApplication>
 #include <xcb/xcb.h>
 #endif
 
@@ -42,11 +41,14 @@ int storedLength(const PreferencesReader& preferences, std::string_view name)
     return static_cast<int>(std::clamp<std::int64_t>(preferences.integerValue(key(name)), 0, kFarthestCoordinate));
 }
 
-// The start of a span of `length` moved within [first, first + room): as little as needed,
-// and to `first` when it cannot fit, so that a window's left and top edges stay reachable.
-int keptWithin(int start, int length, int first, int room)
+// The start of a span of `length` moved, as little as needed, so that at least `reach` of it
+// (or all of it, when shorter) lies within [first, first + room), and its own start is not
+// before `first` when `startInside` (a window's top, where its title bar is).
+int keptWithin(int start, int length, int first, int room, bool startInside)
 {
-    return std::max(first, std::min(start, first + room - length));
+    const int visible = std::min(length, kReachablePart);
+    const int lowest = startInside ? first : first - (length - visible);
+    return std::max(lowest, std::min(start, first + room - visible));
 }
 
 std::int64_t overlap(const QRect& a, const QRect& b)
@@ -268,8 +270,8 @@ std::optional<QPoint> positionOnAreas(const QRect& outer, const QList<QRect>& ar
     if (!area) {
         return std::nullopt;
     }
-    return QPoint(keptWithin(outer.left(), outer.width(), area->left(), area->width()),
-                  keptWithin(outer.top(), outer.height(), area->top(), area->height()));
+    return QPoint(keptWithin(outer.left(), outer.width(), area->left(), area->width(), false),
+                  keptWithin(outer.top(), outer.height(), area->top(), area->height(), true));
 }
 
 bool placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowPositionKeys& keys,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -86,7 +87,7 @@ struct OnAreasCase {
 
 class PositionOnAreasTest : public ::testing::TestWithParam<OnAreasCase> {};
 
-TEST_P(PositionOnAreasTest, AWindowOpensWhollyOnTheScreenItMostlyStandsOn)
+TEST_P(PositionOnAreasTest, AWindowOpensWithItsTitleBarOnTheScreenItMostlyStandsOn)
 {
     EXPECT_EQ(positionOnAreas(GetParam().outer, kTwoScreens), GetParam().placed);
 }
@@ -95,12 +96,18 @@ INSTANTIATE_TEST_SUITE_P(
     Bounds, PositionOnAreasTest,
     ::testing::Values(OnAreasCase{"InsideStaysPut", QRect(100, 50, 1000, 700), QPoint(100, 50)},
                       OnAreasCase{"OnTheSecondScreenStaysPut", QRect(1500, 300, 1000, 700), QPoint(1500, 300)},
-                      OnAreasCase{"OverTheMainScreensRightEdgeMovesLeft", QRect(600, 50, 1000, 700), QPoint(280, 50)},
-                      OnAreasCase{"MostlyOnTheSecondScreenMovesOntoIt", QRect(1100, 50, 1000, 700), QPoint(1280, 50)},
+                      OnAreasCase{"OverTheRightEdgeStaysWhileItsTitleBarIsReachable", QRect(600, 50, 1000, 700),
+                                  QPoint(600, 50)},
+                      OnAreasCase{"AcrossTwoScreensStaysPut", QRect(1100, 50, 1000, 700), QPoint(1100, 50)},
+                      OnAreasCase{"AllButAStripOffTheFarRightComesBackToAHundredPixels", QRect(3150, 50, 1000, 700),
+                                  QPoint(3100, 50)},
+                      OnAreasCase{"AllButAStripOffTheLeftComesBackToAHundredPixels", QRect(-950, 50, 1000, 700),
+                                  QPoint(-900, 50)},
                       OnAreasCase{"TitleBarAboveTheScreenComesDown", QRect(17, -40, 1000, 700), QPoint(17, 0)},
-                      OnAreasCase{"BelowTheBottomComesUp", QRect(100, 700, 1000, 700), QPoint(100, 100)},
+                      OnAreasCase{"AllButAStripBelowTheBottomComesUpToAHundredPixels", QRect(100, 760, 1000, 700),
+                                  QPoint(100, 700)},
                       OnAreasCase{"LargerThanTheScreenKeepsItsTitleBarOnIt", QRect(-100, -100, 1500, 900),
-                                  QPoint(0, 0)},
+                                  QPoint(-100, 0)},
                       OnAreasCase{"OffEveryScreen", QRect(30000, 30000, 1000, 700), std::nullopt},
                       OnAreasCase{"AtTheFarthestCoordinate",
                                   QRect(kFarthestCoordinate, kFarthestCoordinate, kFarthestCoordinate, 700),
@@ -155,11 +162,13 @@ TEST(WindowPlacement, StoredBoundsTooLargeOrNegativeAreHeldWithinTheWindowsLimit
         placeWindow(window, preferences, kManualWindowKeys);
         EXPECT_GE(window.width(), 200);
         EXPECT_GE(window.height(), 150);
-        EXPECT_TRUE(area.contains(QRect(window.pos(), window.size()))) << window.x() << "," << window.y();
+        EXPECT_LE(window.width(), std::max(area.width(), 200));
+        EXPECT_LE(window.height(), std::max(area.height(), 150));
+        EXPECT_TRUE(area.contains(window.pos())) << window.x() << "," << window.y();
     }
 }
 
-TEST(WindowPlacement, AStoredPlacePartlyOffTheScreenIsMovedOntoIt)
+TEST(WindowPlacement, AStoredPlaceWithItsTitleBarOffTheScreenIsMovedOntoIt)
 {
     const QRect area = mainScreenArea();
     app::testing::TestApp t;
@@ -168,7 +177,10 @@ TEST(WindowPlacement, AStoredPlacePartlyOffTheScreenIsMovedOntoIt)
     QWidget window;
     window.resize(300, 200);
     EXPECT_TRUE(placeWindow(window, t.app.preferences(), kMainWindowKeys, DefaultCorner::topLeft));
-    EXPECT_EQ(window.pos(), QPoint(area.right() + 1 - 300, area.top()));
+    EXPECT_EQ(window.pos(), QPoint(area.right() - 100, area.top()));
+    t.app.preferences().integerValue("window.main.left", area.right() - 50);
+    EXPECT_TRUE(placeWindow(window, t.app.preferences(), kMainWindowKeys, DefaultCorner::topLeft));
+    EXPECT_EQ(window.pos(), QPoint(area.right() + 1 - kReachablePart, area.top()));
 }
 
 } // namespace

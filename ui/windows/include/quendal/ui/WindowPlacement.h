@@ -62,10 +62,15 @@ std::optional<QRect> storedBounds(const PreferencesReader& preferences, const Wi
 // a coordinate plus a size never overflows.
 inline constexpr int kFarthestCoordinate = 1 << 20;
 
+// How much of a window, across and down from its top, stays on the screen at the least, so
+// that its title bar can be reached and dragged.
+inline constexpr int kReachablePart = 100;
+
 // Where a window stored with outer bounds `outer` opens, given the screens' available
-// areas: on the area it overlaps most, moved in just far enough that it lies on that area,
-// title bar first where it is larger. Nothing when it overlaps none: the screen it stood on
-// is gone, and a window there would open where nobody can see or reach it.
+// areas: on the area it overlaps most, its top (the title bar) not above the area, and
+// moved in just far enough that kReachablePart of it is on the area across and down.
+// Nothing when it overlaps none: the screen it stood on is gone, and a window there would
+// open where nobody can see or reach it.
 std::optional<QPoint> positionOnAreas(const QRect& outer, const QList<QRect>& areas);
 
 // The screens' available areas, the main screen's first.
