@@ -110,6 +110,10 @@ DeskApplication::~DeskApplication()
 void DeskApplication::open()
 {
     mainWindow_->open();
+    // Settings the file holds as markup were read while the window was being built; they
+    // are reported in one message once the window is on the screen, not one box per read
+    // before anything is shown.
+    QTimer::singleShot(0, mainWindow_.get(), [app = app_.get()] { app->preferences().reportUnreadableValues(); });
     // Said once the window is there to say it over.
     if (std::optional<std::string> message = deskState_->takeStartupMessage()) {
         QTimer::singleShot(0, mainWindow_.get(), [this, text = std::move(*message)] {

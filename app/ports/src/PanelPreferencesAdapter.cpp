@@ -11,6 +11,11 @@ bool PanelPreferencesAdapter::hasKey(const std::string& key) const
     return app_.preferences().hasKey(key);
 }
 
+bool PanelPreferencesAdapter::hasText(const std::string& key) const
+{
+    return pApp.preferences().hasText(key);
+}
+
 std::int64_t PanelPreferencesAdapter::integerValue(const std::string& key) const
 {
     return app_.preferences().integerValue(key);

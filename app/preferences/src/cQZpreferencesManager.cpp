@@ -4,6 +4,7 @@
 #include "PreferencesXmlText.h"
 #include "PreferencesXmlWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <exception>
@@ -108,6 +109,8 @@ std::int64_t integerFromText(std::string_view text)
     return magnitude >= limit ? std::numeric_limits<std::int64_t>::max()
                               : static_cast<std::int64_t>(magnitude);
 }
+
+constexpr const char* kNotTextNodeMessage = "Node is not an textNode cQZpreferencesManager/getTextNode.";
 
 pugi::xpath_variable_set keyVariableSet()
 {
@@ -231,21 +234,81 @@ pugi::xml_node cQZpreferencesManager::findValueElement(const std::string& key) c
     return pValueQuery.evaluate_node(pRoot ? pXMLdata : pDetachedKeys).node();
 }
 
+cQZpreferencesManager::FoundValue cQZpreferencesManager::findValue(const std::string& key) const
+{
+    FoundValue found;
+    found.element = findValueElement(key);
+    if (!found.element)
+        return found;
+    const pugi::xml_node child = found.element.first_child();
+    if (!child) {
+        found.kind = ValueKind::empty;
+    } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+        // A value written empty during the run keeps an empty text node until it is saved.
+        found.kind = *child.value() == '\0' ? ValueKind::empty : ValueKind::text;
+        found.text = child;
+    } else {
+        found.kind = ValueKind::unreadable;
+    }
+    return found;
+}
+
+cQZpreferencesManager::FoundValue cQZpreferencesManager::readValue(const std::string& key) const
+{
+    FoundValue found = findValue(key);
+    if (found.kind == ValueKind::unreadable)
+        noteUnreadable(key);
+    return found;
+}
+
+void cQZpreferencesManager::noteUnreadable(const std::string& key) const
+{
+    if (std::find(pUnreadableKeys.begin(), pUnreadableKeys.end(), key) != pUnreadableKeys.end())
+        return;
+    pUnreadableKeys.push_back(key);
+    if (pReportingUnreadable)
+        reportPendingUnreadable();
+}
+
+void cQZpreferencesManager::forgetUnreported(const std::string& key)
+{
+    const auto unreported = pUnreadableKeys.begin() + static_cast<std::ptrdiff_t>(pReportedUnreadable);
+    pUnreadableKeys.erase(std::remove(unreported, pUnreadableKeys.end(), key), pUnreadableKeys.end());
+}
+
+void cQZpreferencesManager::reportUnreadableValues()
+{
+    pReportingUnreadable = true;
+    reportPendingUnreadable();
+}
+
+void cQZpreferencesManager::reportPendingUnreadable() const
+{
+    if (pReportedUnreadable == pUnreadableKeys.size())
+        return;
+    std::string keys;
+    for (std::size_t i = pReportedUnreadable; i < pUnreadableKeys.size(); ++i)
+        keys += (keys.empty() ? "" : ", ") + pUnreadableKeys[i];
+    pReportedUnreadable = pUnreadableKeys.size();
+    show(std::string(kNotTextNodeMessage) + "\n\nThese settings hold markup instead of text in the preferences file, "
+         "so their defaults are used: " + keys + ".");
+}
+
 pugi::xml_node cQZpreferencesManager::getTextNode(const std::string& key) const
 {
-    const pugi::xml_node element = findValueElement(key);
-    if (!element)
-        return {};
-    const pugi::xml_node child = element.first_child();
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-        return child;
-    show("Node is not an textNode cQZpreferencesManager/getTextNode.");
-    return {};
+    const FoundValue found = readValue(key);
+    return found.kind == ValueKind::text ? found.text : pugi::xml_node();
 }
 
 bool cQZpreferencesManager::hasKey(const std::string& key) const
 {
-    return static_cast<bool>(findValueElement(key));
+    return readValue(key).kind == ValueKind::text;
+}
+
+bool cQZpreferencesManager::hasText(const std::string& key) const
+{
+    const ValueKind kind = readValue(key).kind;
+    return kind == ValueKind::text || kind == ValueKind::empty;
 }
 
 std::string cQZpreferencesManager::stringValue(const std::string& key) const
@@ -289,12 +352,21 @@ void cQZpreferencesManager::writeText(const std::string& key, const std::string&
         return;
     }
     const std::string stored = preferences_xml::storableText(text);
-    if (pugi::xml_node existing = getTextNode(key)) {
-        if (existing.type() == pugi::node_cdata) {
+    FoundValue found = findValue(key);
+    if (found.element) {
+        // The first element is the one every read finds, so the new value goes there, in
+        // place of whatever it held: a value appended after it would never be read.
+        pugi::xml_node existing = found.text;
+        if (!existing) {
+            // Empty, or markup where the text belongs: the new text replaces all of it.
+            while (found.element.first_child())
+                found.element.remove_child(found.element.first_child());
+            existing = found.element.append_child(pugi::node_pcdata);
+            forgetUnreported(key);
+        } else if (existing.type() == pugi::node_cdata) {
             // CDATA cannot carry a carriage return; plain text written with &#13; can.
-            pugi::xml_node element = existing.parent();
-            pugi::xml_node replacement = element.insert_child_before(pugi::node_pcdata, existing);
-            element.remove_child(existing);
+            pugi::xml_node replacement = found.element.insert_child_before(pugi::node_pcdata, existing);
+            found.element.remove_child(existing);
             existing = replacement;
         }
         existing.set_value(stored.c_str());

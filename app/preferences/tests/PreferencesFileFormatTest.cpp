@@ -96,30 +96,22 @@ TEST_F(PreferencesFileFormat, FirstOfTwoElementsForOneKeyIsReadAndUpdatedTheSeco
     EXPECT_STREQ(values[1].text().get(), "9");
 }
 
-TEST_F(PreferencesFileFormat, EmptyValueElementIsAKeyWithoutTextAndShadowsALaterWrite)
+TEST_F(PreferencesFileFormat, AWriteToAnEmptyValueElementFillsItInsteadOfAddingOneThatIsNeverRead)
 {
     writeFile(file(), "<prefs version=\"1.0\"><value key=\"lanbox.ip.address\"/></prefs>");
     auto store = openStore();
-    EXPECT_TRUE(store->hasKey("lanbox.ip.address"));
-    EXPECT_TRUE(messages.empty());
-
     EXPECT_EQ(store->stringValue("lanbox.ip.address"), "");
-    EXPECT_EQ(messages, std::vector<std::string>{kNotTextNode});
 
-    messages.clear();
     store->stringValue("lanbox.ip.address", "10.0.0.9");
-    EXPECT_EQ(messages, std::vector<std::string>{kNotTextNode});
-    messages.clear();
-    EXPECT_EQ(store->stringValue("lanbox.ip.address"), "") << "the empty element still stands first";
-    EXPECT_EQ(messages, std::vector<std::string>{kNotTextNode});
+    EXPECT_EQ(store->stringValue("lanbox.ip.address"), "10.0.0.9");
     store.reset();
 
+    EXPECT_TRUE(messages.empty());
     const pugi::xml_document saved = parseSavedFile();
     const auto values = valueElements(saved.document_element());
-    ASSERT_EQ(values.size(), 2u);
-    EXPECT_FALSE(values[0].first_child());
-    EXPECT_STREQ(values[1].attribute("key").value(), "lanbox.ip.address");
-    EXPECT_STREQ(values[1].text().get(), "10.0.0.9");
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_STREQ(values[0].attribute("key").value(), "lanbox.ip.address");
+    EXPECT_STREQ(values[0].text().get(), "10.0.0.9");
 }
 
 TEST_F(PreferencesFileFormat, HandEditedFileIsSearchedWholeAndKeepsItsComments)
@@ -136,7 +128,11 @@ TEST_F(PreferencesFileFormat, HandEditedFileIsSearchedWholeAndKeepsItsComments)
     EXPECT_EQ(store->integerValue("artnet.universe"), 2);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(store->stringValue("note"), "") << "a comment is not the value's text";
-    EXPECT_EQ(messages, std::vector<std::string>{kNotTextNode});
+    EXPECT_TRUE(messages.empty()) << "reported once the window is open, not at the read";
+    store->reportUnreadableValues();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("note"), std::string::npos) << messages[0];
+    messages.clear();
     store->integerValue("artnet.universe", 3);
     store->integerValue("artnet.net", 1);
     store.reset();

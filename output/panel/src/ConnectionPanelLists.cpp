@@ -2,7 +2,11 @@
 
 #include "quendal/output/panel/LanBoxSettingValues.h"
 #include "quendal/output/panel/PanelTexts.h"
+#include "quendal/output/network/IPv4Network.h"
+#include "quendal/output/network/SingleHostDestination.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // The Art-Net destination list, the start-address pop-up, the LanBox fields and the keys
@@ -30,6 +34,28 @@ std::string withThousandsSeparators(std::int64_t value)
         digits.insert(static_cast<std::size_t>(at), 1, ',');
     }
     return digits;
+}
+
+std::string notOneHostExplanation(const std::string& address, const network::DestinationCheck& check)
+{
+    using network::DestinationReach;
+    switch (check.reach) {
+    case DestinationReach::unspecified:
+        return text::kLanBoxNotOneHostUnspecified;
+    case DestinationReach::limitedBroadcast:
+        return text::kLanBoxNotOneHostLimitedBroadcast;
+    case DestinationReach::multicast:
+        return address + text::kLanBoxNotOneHostMulticast;
+    case DestinationReach::directedBroadcast:
+        return address + text::kLanBoxNotOneHostDirectedBroadcast + check.interfaceName + " (" + check.network +
+               text::kLanBoxNotOneHostDirectedBroadcastEnd;
+    case DestinationReach::networkAddress:
+        return address + text::kLanBoxNotOneHostNetworkAddress + check.interfaceName + " (" + check.network +
+               text::kLanBoxNotOneHostNetworkAddressEnd;
+    case DestinationReach::oneHost:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -198,7 +224,9 @@ std::int64_t ConnectionPanel::storedLanBoxPort() const
 
 std::string ConnectionPanel::storedLanBoxAddress() const
 {
-    return parts_.settings.hasKey(kLanBoxAddressKey) ? parts_.settings.stringValue(kLanBoxAddressKey)
+    // A cleared field stays cleared: connecting then says the address is missing, rather
+    // than sending to the default address the user removed.
+    return parts_.settings.hasText(kLanBoxAddressKey) ? parts_.settings.stringValue(kLanBoxAddressKey)
                                                      : std::string(kLanBoxDefaultAddress);
 }
 
@@ -211,6 +239,17 @@ bool ConnectionPanel::checkLanBoxSettings(std::int64_t port, const std::string& 
     if (!isPlainIPv4Address(address)) {
         showMessage(text::kLanBoxAddressInvalidPrefix + ("\"" + address + "\""),
                     text::kLanBoxAddressInvalidExplanation);
+        return false;
+    }
+    // A LanBox takes every datagram as commands for itself: a broadcast would set the
+    // channels of every device on the network, and the closing zeroing would switch them
+    // all off. The interfaces are read now, as the address would leave by them now.
+    const std::optional<std::uint32_t> parsed = network::parseIPv4(address);
+    const network::DestinationCheck check =
+        network::checkSingleHostDestination(parsed.value_or(0), parts_.networks.interfaces());
+    if (check.reach != network::DestinationReach::oneHost) {
+        showMessage(text::kLanBoxAddressInvalidPrefix + ("\"" + address + "\""),
+                    notOneHostExplanation(address, check) + text::kLanBoxNotOneHostAdvice);
         return false;
     }
     return true;

@@ -1,7 +1,9 @@
 #include "quendal/ui/tabs/QtPanelDialogs.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace quendal::ui {
 
@@ -40,11 +42,20 @@ DialogAnswer QtPanelDialogs::run(const DialogRequest& request)
         harmless = DialogAnswer::alternate;
         escape = alternate;
     }
-    if (action != nullptr) {
-        box.setDefaultButton(action);
+    // A box with "Cancel" asks the user to stop and think before something goes out on the
+    // network: a reflex Return must not answer it for them.
+    QPushButton* preferred = cancel != nullptr ? cancel : action;
+    if (preferred != nullptr) {
+        box.setDefaultButton(preferred);
     }
     if (escape != nullptr) {
         box.setEscapeButton(escape);
+    }
+    // Left to itself the box narrows to its buttons and wraps the explanation into a tall
+    // column; this width keeps it a paragraph that reads at a glance.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(kMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
     }
 
     box.exec();

@@ -233,6 +233,33 @@ TEST_F(ConnectTabTest, EscapeAnswersTheWarningWithCancel)
     EXPECT_TRUE(artNetEndpoint.sent().empty());
 }
 
+// The warning is there so that the user stops and thinks: no key answers it with "Connect",
+// and it is wide enough for its explanation to read as a paragraph.
+TEST_F(ConnectTabTest, NoKeyConnectsFromTheWarningWhichIsWideEnoughToRead)
+{
+    settings.values = {{"lanbox.port", "4777"}, {"lanbox.ip.address", "192.0.2.77"}};
+    open();
+    const Qt::Key typed[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape};
+    for (QPushButton* button : {&artNetButton(), &lanBoxButton()}) {
+        for (const Qt::Key key : typed) {
+            SCOPED_TRACE(button->accessibleName().toStdString() + ", key " + std::to_string(key));
+            const std::size_t before = shown().size();
+            answers.answerWithKey(key);
+            click(*button);
+            ASSERT_EQ(shown().size(), before + 1);
+            EXPECT_EQ(shown().back().message, kWarning);
+            EXPECT_GE(shown().back().size.width(), QtPanelDialogs::kMinimumWidth);
+            EXPECT_LT(shown().back().size.height(), shown().back().size.width()) << "a paragraph, not a column";
+            EXPECT_FALSE(button->isChecked());
+            EXPECT_EQ(desk.outputStatus(), desk::OutputStatusType::notConnected);
+        }
+    }
+    EXPECT_FALSE(artNet.isConnected());
+    EXPECT_FALSE(lanBox.isConnected());
+    EXPECT_TRUE(artNetEndpoint.sent().empty());
+    EXPECT_TRUE(lanBoxEndpoint.sent().empty());
+}
+
 TEST_F(ConnectTabTest, TheFieldsTakeOnlyTheirCharactersPlayTheDeskAndStoreEveryEdit)
 {
     open();

@@ -15,8 +15,18 @@ constexpr int kRetryMs = 5;
 
 void MessageBoxAnswers::answer(QStringList captions)
 {
-    pWaiting << captions;
+    for (const QString& caption : captions) {
+        pWaiting.append(Answer{caption, Qt::Key_Escape});
+    }
     if (!pScheduled && !pWaiting.isEmpty()) {
+        tryNext(kPatienceMs / kRetryMs);
+    }
+}
+
+void MessageBoxAnswers::answerWithKey(Qt::Key key)
+{
+    pWaiting.append(Answer{QString(), key});
+    if (!pScheduled) {
         tryNext(kPatienceMs / kRetryMs);
     }
 }
@@ -35,15 +45,16 @@ void MessageBoxAnswers::tryNext(int attemptsLeft)
             if (attemptsLeft > 0) {
                 tryNext(attemptsLeft - 1);
             } else {
-                pProblems << QStringLiteral("no dialog came to answer with \"%1\"").arg(pWaiting.takeFirst());
+                pProblems << QStringLiteral("no dialog came to answer with \"%1\"").arg(pWaiting.takeFirst().caption);
                 if (!pWaiting.isEmpty()) {
                     tryNext(kPatienceMs / kRetryMs);
                 }
             }
             return;
         }
-        const QString caption = pWaiting.takeFirst();
-        ShownDialog seen{box->text(), box->informativeText(), box->icon(), {}};
+        const Answer answer = pWaiting.takeFirst();
+        const QString& caption = answer.caption;
+        ShownDialog seen{box->text(), box->informativeText(), box->icon(), {}, box->size()};
         QAbstractButton* chosen = nullptr;
         for (QAbstractButton* button : box->buttons()) {
             seen.buttons << button->text();
@@ -62,7 +73,9 @@ void MessageBoxAnswers::tryNext(int attemptsLeft)
         if (!caption.isEmpty()) {
             pProblems << QStringLiteral("no button \"%1\" in %2").arg(caption, seen.buttons.join(QLatin1Char('|')));
         }
-        QTest::keyClick(box, Qt::Key_Escape);
+        // Typed where the box's focus is, as the keyboard would.
+        QWidget* focus = box->focusWidget() != nullptr ? box->focusWidget() : box;
+        QTest::keyClick(focus, answer.key);
     });
 }
 

@@ -13,6 +13,7 @@ public:
     explicit PanelPreferencesAdapter(App& app) : app_(app) {}
 
     bool hasKey(const std::string& key) const override;
+    bool hasText(const std::string& key) const override;
     std::int64_t integerValue(const std::string& key) const override;
     std::string stringValue(const std::string& key) const override;
     bool booleanValue(const std::string& key) const override;

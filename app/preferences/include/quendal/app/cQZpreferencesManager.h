@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quendal {
 
@@ -60,11 +61,24 @@ public:
     void integerValue(const std::string& key, std::int64_t value);
     void booleanValue(const std::string& key, bool value);
 
+    // A key whose value is empty (the user cleared a field) holds nothing to read as a
+    // number or a flag, so hasKey is false for it and the caller's default applies; a text
+    // setting tells an empty value from an absent one with hasText. A value that is not text
+    // at all (elements or other markup in its place) is neither, and is reported (below).
     bool hasKey(const std::string& key) const override;
+    bool hasText(const std::string& key) const;
 
     // The text node holding the key's value (first match in document order), or a null
-    // node when the key is absent or its first child is not text.
+    // node when the key is absent, empty or not text.
     pugi::xml_node getTextNode(const std::string& key) const;
+
+    // Values that are not text are collected as they are read, not reported at each read:
+    // the first reads come before the window is open, where a box per read would stand in
+    // front of the desk. This reports the keys found so far in one message, and from then
+    // on each key found later as it is found; no key is reported twice.
+    void reportUnreadableValues();
+    // The keys found so far whose value is not text, in the order they were first read.
+    const std::vector<std::string>& unreadableKeys() const { return pUnreadableKeys; }
 
     // The file this store reads and writes; empty when the folder could not be resolved.
     const std::optional<std::filesystem::path>& preferencesFile() const { return pPrefsFile; }
@@ -73,6 +87,19 @@ private:
     void load();
     void startEmptyDocument();
     pugi::xml_node findValueElement(const std::string& key) const;
+    enum class ValueKind { absent, empty, text, unreadable };
+    struct FoundValue {
+        ValueKind kind = ValueKind::absent;
+        pugi::xml_node element;
+        pugi::xml_node text;
+    };
+    FoundValue findValue(const std::string& key) const;
+    // findValue for a read, which notes a value that is not text.
+    FoundValue readValue(const std::string& key) const;
+    void noteUnreadable(const std::string& key) const;
+    void reportPendingUnreadable() const;
+    // A value the run has replaced before it was reported is no longer worth reporting.
+    void forgetUnreported(const std::string& key);
     void writeText(const std::string& key, const std::string& text);
     void show(const std::string& message) const;
 
@@ -92,6 +119,10 @@ private:
     // key (apostrophes, brackets, quotes) is matched literally.
     mutable pugi::xpath_variable_set pKeyVariable;
     pugi::xpath_query pValueQuery;
+
+    mutable std::vector<std::string> pUnreadableKeys;
+    mutable std::size_t pReportedUnreadable = 0;
+    bool pReportingUnreadable = false;
 };
 
 } // namespace quendal

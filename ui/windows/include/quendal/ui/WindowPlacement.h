@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 
@@ -50,20 +51,38 @@ QRect mainScreenArea();
 // area's top-left or top-right corner.
 QPoint insetPosition(const QRect& available, DefaultCorner corner, int outerWidth);
 
-// The stored position, when both keys are present.
+// The stored position, when both keys are present. The file may hold any number; each is
+// held within kFarthestCoordinate, so that no sum of a position and a size overflows.
 std::optional<QPoint> storedPosition(const PreferencesReader& preferences, const WindowPositionKeys& keys);
-// The stored bounds, only when all four keys are present.
+// The stored bounds, only when all four keys are present; width and height within 0 and
+// kFarthestCoordinate.
 std::optional<QRect> storedBounds(const PreferencesReader& preferences, const WindowBoundsKeys& keys);
 
-// Whether any part of an outer rectangle lies on a screen. A window stored on a screen
-// that is no longer attached would otherwise open where nobody can see or reach it.
-bool isOnAScreen(const QRect& outer);
+// Farther than any arrangement of screens reaches, and far enough inside the int range that
+// a coordinate plus a size never overflows.
+inline constexpr int kFarthestCoordinate = 1 << 20;
 
-// Places a window at its stored position, or else in the given corner of the main screen;
-// its size stays as designed. True when the stored position was used.
+// How much of a window, across and down from its top, stays on the screen at the least, so
+// that its title bar can be reached and dragged.
+inline constexpr int kReachablePart = 100;
+
+// Where a window stored with outer bounds `outer` opens, given the screens' available
+// areas: on the area it overlaps most, its top (the title bar) not above the area, and
+// moved in just far enough that kReachablePart of it is on the area across and down.
+// Nothing when it overlaps none: the screen it stood on is gone, and a window there would
+// open where nobody can see or reach it.
+std::optional<QPoint> positionOnAreas(const QRect& outer, const QList<QRect>& areas);
+
+// The screens' available areas, the main screen's first.
+QList<QRect> screenAreas();
+
+// Places a window's outer bounds at its stored position, moved onto the screen it mostly
+// stands on, or else in the given corner of the main screen; its size stays as designed.
+// True when the stored position was used.
 bool placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowPositionKeys& keys,
                  DefaultCorner corner);
-// Gives a window its stored bounds, or else keeps its size and places it in the top-right
+// Gives a window its stored bounds, its size held within its own limits and the screen's,
+// and moved onto the screen as above; or else keeps its size and places it in the top-right
 // corner of the main screen. True when the stored bounds were used.
 bool placeWindow(QWidget& window, const PreferencesReader& preferences, const WindowBoundsKeys& keys);
 
@@ -71,6 +90,8 @@ bool placeWindow(QWidget& window, const PreferencesReader& preferences, const Wi
 // once shown, this places it again with the frame's real width, where the platform knows it.
 void placeAgainInCorner(QWidget& window, DefaultCorner corner);
 
+// Both store the outer bounds' position (the frame's, pos()), which is where the placement
+// puts the frame; width and height are the content's.
 void storePosition(const QWidget& window, cQZpreferencesManager& preferences, const WindowPositionKeys& keys);
 void storeBounds(const QWidget& window, cQZpreferencesManager& preferences, const WindowBoundsKeys& keys);
 

@@ -7,11 +7,14 @@ namespace quendal::output::panel {
 
 // The settings the connection panel reads and writes. The application adapts its
 // preferences store to this; readers ask hasKey first and use their own default otherwise.
+// An empty value (a field the user cleared) has nothing to read as a number or a flag, so
+// hasKey is false for it; a text setting asks hasText, for which it is an empty text.
 class PanelSettings {
 public:
     virtual ~PanelSettings() = default;
 
     virtual bool hasKey(const std::string& key) const = 0;
+    virtual bool hasText(const std::string& key) const = 0;
     virtual std::int64_t integerValue(const std::string& key) const = 0;
     virtual std::string stringValue(const std::string& key) const = 0;
     virtual bool booleanValue(const std::string& key) const = 0;

@@ -61,6 +61,23 @@ inline constexpr const char* kLanBoxAddressInvalidExplanation =
     "The LanBox IP address must be four numbers from 0 to 255 separated by points, without leading zeros, "
     "for example 192.168.1.77. Correct it in the address field and connect again.";
 
+// A LanBox address that would reach many devices, or none: the message is the invalid
+// address prefix with the address, and the explanation says why, then what to do.
+inline constexpr const char* kLanBoxNotOneHostUnspecified = "0.0.0.0 stands for no address in particular: no device has it.";
+inline constexpr const char* kLanBoxNotOneHostLimitedBroadcast =
+    "255.255.255.255 is the broadcast address: every level would go to every device on the network.";
+inline constexpr const char* kLanBoxNotOneHostMulticast =
+    " is a multicast address (224.0.0.0 to 239.255.255.255): every level would go to every device that listens "
+    "to it.";
+// The address, this, the interface's name, the network, and the end.
+inline constexpr const char* kLanBoxNotOneHostDirectedBroadcast = " is the broadcast address of the network on ";
+inline constexpr const char* kLanBoxNotOneHostDirectedBroadcastEnd =
+    "): every level would go to every device on that network.";
+inline constexpr const char* kLanBoxNotOneHostNetworkAddress = " is the address of the network on ";
+inline constexpr const char* kLanBoxNotOneHostNetworkAddressEnd = ") itself, not of a device on it.";
+inline constexpr const char* kLanBoxNotOneHostAdvice =
+    " A LanBox is one device: enter its own address in the address field and connect again.";
+
 // The one button of a plain message box.
 inline constexpr const char* kOkCaption = "OK";
 

@@ -10,10 +10,10 @@ namespace quendal::ui {
 
 // The connection panel's dialogs as message boxes, modal within the main window: the
 // message above its explanation, the caution icon where asked, and the buttons with the
-// panel's captions. The action button is the default. Escape, closing the box
-// and a termination signal that cancels it all answer with the button that changes
-// nothing: "Cancel" where there is one, else the second button ("Continue"), else the
-// only one ("OK").
+// panel's captions. Return, Escape, closing the box and a termination signal that cancels
+// it all answer with the button that changes nothing where there is a "Cancel"; without
+// one, Return takes the action button, and the others answer with the second button
+// ("Continue"), else the only one ("OK").
 class QtPanelDialogs final : public output::panel::PanelDialogs {
 public:
     explicit QtPanelDialogs(QWidget& window);
@@ -22,6 +22,8 @@ public:
 
     // The title bar's text.
     static constexpr const char* kTitle = "Quendal";
+    // The narrowest a box is, so that its explanation is a paragraph, not a column.
+    static constexpr int kMinimumWidth = 460;
 
 private:
     QPointer<QWidget> pWindow;

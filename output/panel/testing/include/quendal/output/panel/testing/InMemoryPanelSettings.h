@@ -13,7 +13,12 @@ class InMemoryPanelSettings final : public PanelSettings {
 public:
     std::map<std::string, std::string> values;
 
-    bool hasKey(const std::string& key) const override { return values.count(key) != 0; }
+    bool hasKey(const std::string& key) const override
+    {
+        const auto found = values.find(key);
+        return found != values.end() && !found->second.empty();
+    }
+    bool hasText(const std::string& key) const override { return values.count(key) != 0; }
     // The text as a decimal number, truncated toward zero; 0 when absent or not a number.
     std::int64_t integerValue(const std::string& key) const override;
     std::string stringValue(const std::string& key) const override;

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 
 #include <vector>
@@ -15,6 +16,8 @@ struct ShownDialog {
     QString explanation;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    // Its size on the screen, frame not included.
+    QSize size;
 };
 
 // Answers the modal message boxes that code under test opens, as a user would: each by a
@@ -30,6 +33,8 @@ public:
 
     // The next boxes, answered in turn; an empty caption answers with Escape.
     void answer(QStringList captions);
+    // The next box, answered with a key typed into it (Return, say).
+    void answerWithKey(Qt::Key key);
 
     const std::vector<ShownDialog>& shown() const { return pShown; }
     // A box that never came, or had no such button (then it is answered with Escape).
@@ -40,8 +45,14 @@ public:
 private:
     void tryNext(int attemptsLeft);
 
+    // A button's caption, or else a key.
+    struct Answer {
+        QString caption;
+        Qt::Key key = Qt::Key_Escape;
+    };
+
     QPointer<QObject> pContext;
-    QStringList pWaiting;
+    QList<Answer> pWaiting;
     std::vector<ShownDialog> pShown;
     QStringList pProblems;
     bool pScheduled = false;
