@@ -42,8 +42,8 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     pToolTips = std::make_unique<app::ToolTipPresenter>(*pApp);
     pDeskPreferences = std::make_unique<app::DeskPreferencesAdapter>(*pApp);
 
-    pLogTab = std::make_unique<ui::LogTab>();
-    pLog = std::make_unique<app::EventLogController>(*pApp, pLogTab->controls(), *pToolTips);
+    pLogTab = std::make_unique<ui::LogTab>(*pToolTips);
+    pLog = std::make_unique<app::EventLogController>(*pApp, pLogTab->controls());
     pDesk = std::make_unique<desk::Desk>(
         pTimers, desk::DeskPorts{pSockets->deskOutput(), pApp->level, *pLog, *pDeskPreferences, *pToolTips});
     pKeys = std::make_unique<app::KeyRouter>(

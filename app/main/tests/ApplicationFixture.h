@@ -41,6 +41,8 @@ protected:
     void start()
     {
         run.reset();
+        // A signalled quit keeps unsaved entries here, never in the user's own folder.
+        qputenv("XDG_STATE_HOME", stateFolder().toLocal8Bit());
         run = std::make_unique<DeskApplication>(DeskApplicationSetup{messages, chooser,
                                                                      std::filesystem::path(folder.path().toStdString()),
                                                                      [this] { ++quits; }, network});
@@ -48,6 +50,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
 
+    QString stateFolder() const { return folder.filePath(QStringLiteral("state")); }
     ui::MainWindow& window() const { return run->mainWindow(); }
     ui::DeskView& deskView() const { return window().deskView(); }
     desk::Desk& desk() const { return run->desk(); }

@@ -1,14 +1,14 @@
 #include "quendal/app/MainLogMenuHandler.h"
 
 #include "quendal/app/EventLogController.h"
-#include "quendal/app/LogTextArea.h"
+#include "quendal/app/LogView.h"
 
 namespace quendal::app {
 
 void MainLogMenuHandler::enableMenuItems(MenuItemStates& items)
 {
     items.enable(MenuItem::EditClear, pLog.holdsText());
-    items.enable(MenuItem::EditCopy, pLog.mainArea().hasSelection());
+    items.enable(MenuItem::EditCopy, pLog.mainView().hasSelection());
 }
 
 bool MainLogMenuHandler::menuItemAction(MenuItem item)

@@ -11,7 +11,6 @@
 
 class QAction;
 class QMenuBar;
-class QTextEdit;
 class QWidget;
 
 namespace quendal::app {
@@ -19,6 +18,7 @@ namespace quendal::app {
 class App;
 class ApplicationMenuHandlers;
 class EventLogController;
+class LogView;
 class MainLogMenuHandler;
 class MainWindowCommands;
 class MainWindowMenuHandler;
@@ -53,8 +53,9 @@ public:
     // A control whose rules apply while it, or a widget inside it, has the focus.
     void registerControl(QWidget& control, MenuHandler& handler);
     void unregister(QWidget& windowOrControl);
-    // Runs the rules again whenever the area's text or selection changes.
-    void watchTextArea(QTextEdit& area);
+    // Runs the rules again whenever the view's selection changes; the log's own changes
+    // are followed already.
+    void watchLogView(LogView& view);
 
     QAction& action(MenuItem item) const;
 
