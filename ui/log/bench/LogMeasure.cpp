@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -84,19 +85,24 @@ int main(int argc, char** argv)
     const long residentBefore = residentBytes();
     QElapsedTimer total;
     total.start();
-    double slowestLate = 0;
+    std::vector<double> late; // the last 10,000, one by one
     for (long i = 0; i < lines; ++i) {
         const QString entry = QStringLiteral("Dimmer %1 set to %2").arg(i % 24 + 1).arg(i % 101);
-        if (i >= lines - 1000) {
+        if (i >= lines - 10000) {
             QElapsedTimer one;
             one.start();
             log.appendTextToLog(entry);
-            slowestLate = std::max(slowestLate, milliseconds(one));
+            late.push_back(milliseconds(one));
         } else {
             log.appendTextToLog(entry);
         }
     }
     const double appendMs = milliseconds(total);
+    // What the appends left for the event loop, so the window's figures are its own.
+    QElapsedTimer pending;
+    pending.start();
+    settle();
+    const double pendingMs = milliseconds(pending);
     QElapsedTimer paint;
     paint.start();
     area->repaint();
@@ -108,12 +114,17 @@ int main(int argc, char** argv)
     std::printf("text:                           %.1f bytes per line (UTF-8 with its line end)\n", text / double(lines));
     std::printf("appended:                       %.0f lines/s (%.2f us per line)\n", double(lines) / appendMs * 1000,
                 appendMs * 1000 / double(lines));
-    std::printf("slowest of the last 1000:       %.3f ms\n", slowestLate);
+    std::sort(late.begin(), late.end());
+    if (!late.empty()) {
+        std::printf("the last 10,000, one by one:    median %.4f ms, 99th percentile %.4f ms, slowest %.3f ms\n",
+                    late[late.size() / 2], late[late.size() * 99 / 100], late.back());
+    }
     std::printf("store beyond the text:          %.1f bytes per line\n",
                 double(log.store().overheadBytes()) / double(lines));
     std::printf("RSS growth beyond the text:     %.1f bytes per line (RSS %.1f -> %.1f MB)\n",
                 (double(residentAfter - residentBefore) - text) / double(lines), double(residentBefore) / 1e6,
                 double(residentAfter) / 1e6);
+    std::printf("events left by the appends:     %.2f ms\n", pendingMs);
     std::printf("repainting the Log tab's view:  %.2f ms\n", paintMs);
 
     // ---- The log window at this length.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,10 @@ void LogTextArea::updateScrollRange()
     const auto lines = qint64(shownLineCount());
     const int rows = rowsInView();
     QScrollBar* bar = verticalScrollBar();
+    // The scroll area answers each range change with a queued call that decides whether to
+    // show the scroll bars; ours never change, and a call queued per entry would pile up
+    // in memory while entries arrive faster than the event loop runs.
+    const QSignalBlocker quiet(bar);
     bar->setPageStep(rows);
     bar->setRange(0, int(std::clamp<qint64>(lines - rows, 0, std::numeric_limits<int>::max())));
 }
