@@ -49,7 +49,11 @@ protected:
     void record(int entries, const char* what)
     {
         for (int i = 1; i <= entries; ++i) {
-            log.appendTextToLog(QStringLiteral("%1 %2: Dimmer %3 set to %4").arg(QLatin1String(what)).arg(i).arg(i % 24 + 1).arg(i % 101));
+            log.appendTextToLog(QStringLiteral("%1 %2: Dimmer %3 set to %4")
+                                    .arg(QLatin1String(what))
+                                    .arg(i)
+                                    .arg(i % 24 + 1)
+                                    .arg(i % 101));
         }
     }
 

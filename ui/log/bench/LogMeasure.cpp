@@ -111,7 +111,8 @@ int main(int argc, char** argv)
 
     const double text = double(log.store().textBytes());
     std::printf("lines:                          %ld\n", lines);
-    std::printf("text:                           %.1f bytes per line (UTF-8 with its line end)\n", text / double(lines));
+    std::printf("text:                           %.1f bytes per line (UTF-8 with its line end)\n",
+                text / double(lines));
     std::printf("appended:                       %.0f lines/s (%.2f us per line)\n", double(lines) / appendMs * 1000,
                 appendMs * 1000 / double(lines));
     std::sort(late.begin(), late.end());
