@@ -52,8 +52,8 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     toolTips_ = std::make_unique<app::ToolTipPresenter>(*app_);
     deskPreferences_ = std::make_unique<app::DeskPreferencesAdapter>(*app_);
 
-    logTab_ = std::make_unique<ui::LogTab>();
-    log_ = std::make_unique<app::EventLogController>(*app_, logTab_->controls(), *toolTips_);
+    logTab_ = std::make_unique<ui::LogTab>(*toolTips_);
+    log_ = std::make_unique<app::EventLogController>(*app_, logTab_->controls());
     desk_ = std::make_unique<desk::Desk>(
         timers_, desk::DeskPorts{sockets_->deskOutput(), app_->level, *log_, *deskPreferences_, *toolTips_});
     keys_ = std::make_unique<app::KeyRouter>(

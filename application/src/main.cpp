@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         messages, logFileChooser, userConfigFolder(), [] { QCoreApplication::exit(EXIT_SUCCESS); }});
 
     app::TerminationSignals caught;
-    ui::SignalQuitPath signalQuit(caught, [&run] { run.mainWindow().quitApplication(); });
+    ui::SignalQuitPath signalQuit(caught, run.mainWindow());
     application::StartupReport startupReport(run.mainWindow());
 
     run.open();

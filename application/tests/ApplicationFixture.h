@@ -42,6 +42,8 @@ protected:
     void start()
     {
         run.reset();
+        // A signalled quit keeps unsaved entries here, never in the user's own folder.
+        qputenv("XDG_STATE_HOME", folder.filePath(QStringLiteral("state")).toLocal8Bit());
         run = std::make_unique<DeskApplication>(DeskApplicationSetup{messages, chooser,
                                                                      std::filesystem::path(folder.path().toStdString()),
                                                                      [this] { ++quits; }, network,
@@ -50,6 +52,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
 
+    // Where the application keeps what a signalled quit could not ask about.
+    QString stateFolder() const { return folder.filePath(QStringLiteral("state/quendal")); }
     ui::MainWindow& window() const { return run->mainWindow(); }
     ui::DeskView& deskView() const { return window().deskView(); }
     desk::Desk& desk() const { return run->desk(); }

@@ -1,10 +1,17 @@
 #include "ApplicationFixture.h"
 
-#include "quendal/app/LogTextArea.h"
+#include "quendal/app/LogFileFormat.h"
+#include "quendal/app/TerminationSignals.h"
 #include "quendal/app/cQZpreferencesManager.h"
+#include "quendal/ui/SignalQuitPath.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 
 #include <QWindow>
 
+#include <csignal>
 #include <functional>
 
 namespace quendal::application {
@@ -100,6 +107,116 @@ TEST_F(ClosePath, CtrlQQuitsAndClosesTheSeparateWindowsStoringTheirPlaces)
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(app().windowIsOpenLog());
     EXPECT_TRUE(app().preferences().hasKey("window.log.left"));
+}
+
+// ---- A termination signal: quit now, whatever is open, and lose nothing.
+
+enum class OpenWhenSignalled { nothing, closePrompt, saveLogAsDialog, fileDialogOfTheClosePromptsSave };
+
+struct SignalCase {
+    const char* name;
+    OpenWhenSignalled open;
+    int signal;
+    bool closePromptShown;
+    int fileDialogsShown;
+};
+
+TEST_F(ClosePath, ASignalQuitsAtOnceWhateverIsOpenAndKeepsTheUnsavedEntries)
+{
+    const SignalCase cases[] = {
+        {"SIGTERM with nothing open", OpenWhenSignalled::nothing, SIGTERM, false, 0},
+        {"SIGHUP with the close prompt open", OpenWhenSignalled::closePrompt, SIGHUP, true, 0},
+        {"SIGINT with Save Log As's dialog open", OpenWhenSignalled::saveLogAsDialog, SIGINT, false, 1},
+        {"SIGHUP with the file dialog of the close prompt's Save open",
+         OpenWhenSignalled::fileDialogOfTheClosePromptsSave, SIGHUP, true, 1},
+    };
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        QDir(stateFolder()).removeRecursively();
+        quits = 0;
+        closeDialogShown = false;
+        chooser.timesAsked = 0;
+        app::TerminationSignals caught;
+        ASSERT_TRUE(caught.isCatching());
+        ui::SignalQuitPath signalQuit(caught, window());
+        recordAnEntry();
+        recordAnEntry();
+        const QString logged = run->log().logText();
+
+        bool dialogOpenWhenSignalled = false;
+        const auto signalNow = [&dialogOpenWhenSignalled, &c] {
+            dialogOpenWhenSignalled = QApplication::activeModalWidget() != nullptr;
+            std::raise(c.signal);
+        };
+        chooser.whileDialogOpen = signalNow;
+        switch (c.open) {
+        case OpenWhenSignalled::nothing:
+            signalNow();
+            EXPECT_TRUE(app::testing::processEventsUntil([this] { return quits > 0; }));
+            break;
+        case OpenWhenSignalled::closePrompt:
+            QTimer::singleShot(0, &window(), [this, &signalNow] {
+                closeDialogShown = run->closeDialog().isVisible();
+                signalNow();
+            });
+            run->menus().action(app::MenuItem::FileQuit).trigger();
+            break;
+        case OpenWhenSignalled::saveLogAsDialog:
+            run->menus().action(app::MenuItem::FileSaveLogAs).trigger();
+            break;
+        case OpenWhenSignalled::fileDialogOfTheClosePromptsSave:
+            answerCloseDialogWith(&ui::CloseDialog::SaveButton);
+            run->menus().action(app::MenuItem::FileQuit).trigger();
+            break;
+        }
+        chooser.whileDialogOpen = nullptr;
+
+        EXPECT_EQ(dialogOpenWhenSignalled, c.open != OpenWhenSignalled::nothing);
+        EXPECT_EQ(closeDialogShown, c.closePromptShown);
+        EXPECT_EQ(chooser.timesAsked, c.fileDialogsShown);
+        // The run ended, once, with nothing left waiting for an answer.
+        EXPECT_EQ(quits, 1);
+        EXPECT_TRUE(window().hasClosed());
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(run->closeDialog().isVisible());
+        // The close steps ran: the outputs' settings and the window's place are stored.
+        EXPECT_TRUE(app().preferences().hasKey("artnet.net"));
+        EXPECT_TRUE(app().preferences().hasKey("window.main.left"));
+        // The entries are in the recovery file, in the log file's format.
+        const QStringList kept = QDir(stateFolder()).entryList({QStringLiteral("log-recovered-*.txt")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        QFile file(QDir(stateFolder()).filePath(kept.front()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString content = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(content.startsWith(QStringLiteral("Quendal log file. Created "))) << content.toStdString();
+        EXPECT_TRUE(content.endsWith(QStringLiteral("***************\n\n") + logged)) << content.toStdString();
+        EXPECT_TRUE(messages.shown.isEmpty());
+    }
+}
+
+TEST_F(ClosePath, AfterASignalledQuitTheNextStartSaysOnceWhereTheEntriesWent)
+{
+    {
+        app::TerminationSignals caught;
+        ui::SignalQuitPath signalQuit(caught, window());
+        recordAnEntry();
+        std::raise(SIGTERM);
+        ASSERT_TRUE(app::testing::processEventsUntil([this] { return quits > 0; }));
+    }
+    const QStringList kept = QDir(stateFolder()).entryList({QStringLiteral("log-recovered-*.txt")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+
+    start();
+    const QString note = run->log().logText();
+    EXPECT_TRUE(note.contains(QDir::toNativeSeparators(QDir(stateFolder()).filePath(kept.front()))))
+        << note.toStdString();
+    EXPECT_FALSE(run->log().pLogIsDirty()) << "the note alone does not ask to be saved";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    start();
+    EXPECT_EQ(run->log().logText(), QString()) << "said once only";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "ApplicationFixture.h"
 
 #include "quendal/app/cQZpreferencesManager.h"
-#include "quendal/app/LogTextArea.h"
+#include "quendal/ui/LogTextArea.h"
 #include "quendal/ui/WindowPlacement.h"
 #include "quendal/ui/tabs/AboutTab.h"
 #include "quendal/ui/tabs/ConnectTab.h"

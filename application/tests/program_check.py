@@ -36,8 +36,8 @@ def check(name, condition, detail=""):
 
 def desk_environment(config):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env.update(QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=config,
-               QUENDAL_RESOURCE_DIR=RESOURCES, QUENDAL_LAUNCH_TIME_NS=str(time.time_ns()))
+    env.update(QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=config, XDG_STATE_HOME=config,
+               XDG_RUNTIME_DIR=config, QUENDAL_RESOURCE_DIR=RESOURCES, QUENDAL_LAUNCH_TIME_NS=str(time.time_ns()))
     return env
 
 

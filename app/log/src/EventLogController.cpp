@@ -1,32 +1,73 @@
 #include "quendal/app/EventLogController.h"
 
 #include "quendal/app/ClosePrompt.h"
-#include "quendal/app/LogPane.h"
-#include "quendal/app/LogTextArea.h"
+#include "quendal/app/LogView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+
+#include <cstdio>
+#include <string_view>
 
 namespace quendal::app {
 
-EventLogController::EventLogController(App& app, MainLogControls controls, desk::ToolTipDisplay& toolTips,
-                                       QObject* parent)
-    : QObject(parent),
-      pApp(app),
-      pLogUserActions(&controls.logUserActions),
-      pPane(new LogPane(controls.area, controls.saveButton, controls.clearButton, toolTips, this))
+bool LogStoreText::writeTo(const std::function<bool(QByteArrayView)>& write) const
+{
+    return store_.writeText(firstLine_, [&write](std::string_view piece) {
+        return write(QByteArrayView(piece.data(), qsizetype(piece.size())));
+    });
+}
+
+EventLogController::EventLogController(App& app, MainLogControls controls, QObject* parent)
+    : QObject(parent), app_(app), logUserActions_(&controls.logUserActions), view_(controls.view)
 {
     controls.logUserActions.setText(QString::fromLatin1(kLogUserActionsCaption));
     controls.logUserActions.setChecked(false);
-    connect(&controls.saveButton, &QAbstractButton::clicked, this, &EventLogController::SaveButtonLog_Action);
-    connect(&controls.clearButton, &QAbstractButton::clicked, this, &EventLogController::ClearButtonLog_Action);
+    view_.showLog(store_);
+    connect(&view_.saveButton(), &QAbstractButton::clicked, this, &EventLogController::SaveButtonLog_Action);
+    connect(&view_.clearButton(), &QAbstractButton::clicked, this, &EventLogController::ClearButtonLog_Action);
+    // Whichever view saved, its entries are on disk.
+    connect(&app_, &App::logFileSaved, this, [this] { unsaved_ = false; });
+    showRecoveryNote();
 }
 
 EventLogController::~EventLogController() = default;
 
+void EventLogController::showRecoveryNote()
+{
+    const std::optional<QString> recovered = app_.takeRecoveryNote();
+    if (!recovered) {
+        return;
+    }
+    // A line in the log rather than a message box: the desk must be playable at once. It
+    // is not an entry of this run, so closing does not ask to save it.
+    addLines(QStringLiteral("Unsaved log entries from the last run were kept in \"%1\".")
+                 .arg(QDir::toNativeSeparators(*recovered)));
+    emit logChanged();
+}
+
 void EventLogController::appendTextToLog(const std::string& text)
 {
     appendTextToLog(QString::fromStdString(text));
+}
+
+void EventLogController::addLines(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::string_view rest(utf8.constData(), std::size_t(utf8.size()));
+    for (;;) {
+        const std::size_t end = rest.find('\n');
+        store_.append(rest.substr(0, end));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(end + 1);
+    }
+    view_.entryAdded();
+    if (logWindow_ != nullptr) {
+        logWindow_->entryAdded();
+    }
 }
 
 void EventLogController::appendTextToLog(const QString& text)
@@ -34,57 +75,53 @@ void EventLogController::appendTextToLog(const QString& text)
     if (text.isEmpty() || !logUserActions()) {
         return;
     }
-    pPane->appendTextToLog(text);
-    if (pLogWindow != nullptr) {
-        pLogWindow->appendTextToLog(text);
-    }
-    pDirty = true;
+    addLines(text);
+    dirty_ = true;
+    unsaved_ = true;
     emit logChanged();
 }
 
 void EventLogController::clearLog()
 {
-    pPane->clearLog();
-    pDirty = false;
-    if (pLogWindow != nullptr) {
-        pLogWindow->clearLog();
+    store_.clear();
+    view_.clearLog();
+    dirty_ = false;
+    unsaved_ = false;
+    if (logWindow_ != nullptr) {
+        logWindow_->clearLog();
     }
     emit logChanged();
 }
 
 bool EventLogController::logUserActions() const
 {
-    return pLogUserActions != nullptr && pLogUserActions->isChecked();
+    return logUserActions_ != nullptr && logUserActions_->isChecked();
 }
 
 QString EventLogController::logText() const
 {
-    return pPane->area().logText();
-}
-
-bool EventLogController::holdsText() const
-{
-    return pPane->area().holdsText();
-}
-
-LogTextArea& EventLogController::mainArea() const
-{
-    return pPane->area();
+    QByteArray utf8;
+    utf8.reserve(qsizetype(store_.textBytes()));
+    store_.writeText(0, [&utf8](std::string_view piece) {
+        utf8.append(piece.data(), qsizetype(piece.size()));
+        return true;
+    });
+    return QString::fromUtf8(utf8);
 }
 
 void EventLogController::attachLogWindow(LogMirror* logWindow)
 {
-    pLogWindow = logWindow;
+    logWindow_ = logWindow;
 }
 
 void EventLogController::SaveButtonLog_Action()
 {
-    if (pApp.SaveLogFile(logText()) == LogSaveResult::failed) {
+    if (app_.SaveLogFile(LogStoreText(store_, 0)) == LogSaveResult::failed) {
         return;
     }
     setSaveButtonEnabled(false);
-    if (pLogWindow != nullptr) {
-        pLogWindow->setSaveEnabled(false);
+    if (logWindow_ != nullptr) {
+        logWindow_->setSaveEnabled(false);
     }
 }
 
@@ -95,38 +132,39 @@ void EventLogController::ClearButtonLog_Action()
 
 void EventLogController::setSaveButtonEnabled(bool enabled)
 {
-    pPane->setSaveEnabled(enabled);
+    view_.setSaveEnabled(enabled);
     emit logChanged();
 }
 
 void EventLogController::EditCopy()
 {
-    pPane->area().copy();
+    view_.copySelection();
 }
 
 void EventLogController::EditClear()
 {
-    pPane->clearText();
-    if (pLogWindow != nullptr) {
-        pLogWindow->clearText();
+    store_.clear();
+    view_.clearText();
+    if (logWindow_ != nullptr) {
+        logWindow_->clearText();
     }
     emit logChanged();
 }
 
 LogSaveResult EventLogController::FileSaveLog()
 {
-    return pApp.SaveLogFile(logText());
+    return app_.SaveLogFile(LogStoreText(store_, 0));
 }
 
 LogSaveResult EventLogController::FileSaveLogAs()
 {
-    pApp.forgetLogFile();
-    return pApp.SaveLogFile(logText());
+    app_.forgetLogFile();
+    return app_.SaveLogFile(LogStoreText(store_, 0));
 }
 
 bool EventLogController::allowClose(ClosePrompt& prompt)
 {
-    if (!pDirty) {
+    if (!dirty_) {
         return true;
     }
     switch (prompt.askToSaveLog()) {
@@ -135,9 +173,28 @@ bool EventLogController::allowClose(ClosePrompt& prompt)
     case CloseAnswer::dontSave:
         return true;
     case CloseAnswer::save:
-        return pApp.SaveLogFile(logText()) != LogSaveResult::failed;
+        return app_.SaveLogFile(LogStoreText(store_, 0)) != LogSaveResult::failed;
     }
     return false;
+}
+
+std::optional<QString> EventLogController::keepUnsavedEntries()
+{
+    if (!unsaved_ || store_.empty()) {
+        return std::nullopt;
+    }
+    const App::RecoveryResult kept = app_.writeRecoveredLog(LogStoreText(store_, 0));
+    if (!kept.file) {
+        std::fprintf(stderr, "quendal: the unsaved log entries could not be kept: %s\n", qPrintable(kept.failure));
+        return std::nullopt;
+    }
+    unsaved_ = false;
+    std::fprintf(stderr, "quendal: the unsaved log entries were kept in %s\n", qPrintable(*kept.file));
+    if (!kept.failure.isEmpty()) {
+        std::fprintf(stderr, "quendal: the note for the next start could not be written: %s\n",
+                     qPrintable(kept.failure));
+    }
+    return kept.file;
 }
 
 } // namespace quendal::app

@@ -3,7 +3,7 @@
 #include "quendal/app/App.h"
 #include "quendal/app/ApplicationMenuHandlers.h"
 #include "quendal/app/EventLogController.h"
-#include "quendal/app/LogTextArea.h"
+#include "quendal/app/LogView.h"
 #include "quendal/app/MainLogMenuHandler.h"
 #include "quendal/app/MainWindowMenuHandler.h"
 
@@ -13,7 +13,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTextEdit>
 #include <QWindow>
 
 namespace quendal::app {
@@ -66,8 +65,8 @@ ApplicationMenus::ApplicationMenus(App& app, EventLogController& log, MainWindow
     application_ = std::make_unique<ApplicationMenuHandlers>(app, log, mainWindow, windows,
                                                              action(MenuItem::toolTips));
     mainLog_ = std::make_unique<MainLogMenuHandler>(log);
-    registerControl(log.mainArea(), *mainLog_);
-    watchTextArea(log.mainArea());
+    registerControl(log.mainView().area(), *mainLog_);
+    watchLogView(log.mainView());
 
     connect(qApp, &QApplication::focusChanged, this, &ApplicationMenus::refresh);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &ApplicationMenus::refresh);
@@ -141,10 +140,9 @@ void ApplicationMenus::unregister(QWidget& windowOrControl)
     refresh();
 }
 
-void ApplicationMenus::watchTextArea(QTextEdit& area)
+void ApplicationMenus::watchLogView(LogView& view)
 {
-    connect(&area, &QTextEdit::selectionChanged, this, &ApplicationMenus::refresh, Qt::UniqueConnection);
-    connect(&area, &QTextEdit::textChanged, this, &ApplicationMenus::refresh, Qt::UniqueConnection);
+    view.setSelectionListener([this] { refresh(); });
 }
 
 QAction& ApplicationMenus::action(MenuItem item) const

@@ -1,14 +1,14 @@
 #include "quendal/app/MainLogMenuHandler.h"
 
 #include "quendal/app/EventLogController.h"
-#include "quendal/app/LogTextArea.h"
+#include "quendal/app/LogView.h"
 
 namespace quendal::app {
 
 void MainLogMenuHandler::enableMenuItems(MenuItemStates& items)
 {
     items.enable(MenuItem::EditClear, log_.holdsText());
-    items.enable(MenuItem::EditCopy, log_.mainArea().hasSelection());
+    items.enable(MenuItem::EditCopy, log_.mainView().hasSelection());
 }
 
 bool MainLogMenuHandler::menuItemAction(MenuItem item)

@@ -78,13 +78,13 @@ TEST_F(Menus, CopyAndClearFollowTheFocusedLogArea)
     EXPECT_TRUE(enabled(MenuItem::EditClear));
     EXPECT_FALSE(enabled(MenuItem::EditCopy)) << "nothing is selected yet";
 
-    // A selection made with the mouse enables Copy, and Ctrl+C copies it.
-    const QRect firstLine = area->cursorRect(QTextCursor(area->document()));
-    QTest::mouseDClick(area->viewport(), Qt::LeftButton, {}, firstLine.center() + QPoint(4, 0));
-    ASSERT_TRUE(area->hasSelection());
+    // A selection enables Copy at once, and Ctrl+C copies it.
+    view.select(QStringLiteral("Dimmer"));
     EXPECT_TRUE(enabled(MenuItem::EditCopy));
     QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), area->textCursor().selectedText());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Dimmer"));
+    view.select(QString());
+    EXPECT_FALSE(enabled(MenuItem::EditCopy));
 
     otherControl->setFocus();
     EXPECT_FALSE(enabled(MenuItem::EditClear));

@@ -2,8 +2,8 @@
 
 #include "quendal/app/ApplicationMenus.h"
 #include "quendal/app/EventLogController.h"
-#include "quendal/app/LogTextArea.h"
 #include "quendal/app/MainWindowCommands.h"
+#include "quendal/app/testing/RecordingLogView.h"
 #include "quendal/app/testing/ShellFakes.h"
 #include "quendal/desk/testing/DeskFakes.h"
 
@@ -67,11 +67,11 @@ protected:
     QMainWindow mainWindow;
     QWidget* central = new QWidget;
     QCheckBox* logUserActions = new QCheckBox(central);
-    LogTextArea* area = new LogTextArea(central);
-    QPushButton* saveButton = new QPushButton(central);
-    QPushButton* clearButton = new QPushButton(central);
+    testing::RecordingLogView view{*central};
+    QWidget* area = view.areaWidget;
+    QPushButton* saveButton = view.save;
     QLineEdit* otherControl = new QLineEdit(central);
-    EventLogController log{t.app, MainLogControls{*logUserActions, *area, *saveButton, *clearButton}, tips};
+    EventLogController log{t.app, MainLogControls{*logUserActions, view}};
     RecordingMainWindow commands;
     RecordingSeparateWindows windows;
     ApplicationMenus menus{t.app, log, commands, windows};

@@ -13,7 +13,7 @@ bool PanelPreferencesAdapter::hasKey(const std::string& key) const
 
 bool PanelPreferencesAdapter::hasText(const std::string& key) const
 {
-    return pApp.preferences().hasText(key);
+    return app_.preferences().hasText(key);
 }
 
 std::int64_t PanelPreferencesAdapter::integerValue(const std::string& key) const

@@ -1,12 +1,14 @@
 #include "quendal/app/App.h"
 
+#include "quendal/app/AtomicFileWriter.h"
 #include "quendal/app/LogFileChooser.h"
 #include "quendal/app/LogFileFormat.h"
 #include "quendal/app/MessagePresenter.h"
 #include "quendal/app/PreferencesFolder.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
 
 #include <string>
 #include <utility>
@@ -14,9 +16,28 @@
 namespace quendal::app {
 
 App::App(MessagePresenter& messages, LogFileChooser& chooser, QObject* parent)
-    : QObject(parent), pMessages(messages), pChooser(chooser), pNow([] { return QDateTime::currentDateTime(); })
+    : QObject(parent),
+      pMessages(messages),
+      pChooser(chooser),
+      pNow([] { return QDateTime::currentDateTime(); }),
+      fileCalls_(&systemFileCalls())
 {
 }
+
+namespace {
+
+class WholeText final : public LogTextSource {
+public:
+    explicit WholeText(const QString& text) : utf8_(text.toUtf8()) {}
+    bool writeTo(const std::function<bool(QByteArrayView)>& write) const override { return write(utf8_); }
+
+private:
+    QByteArray utf8_;
+};
+
+constexpr const char* kRecoveryNoteName = "log-recovered-note";
+
+} // namespace
 
 // The store writes the preferences file as it goes.
 App::~App() = default;
@@ -83,6 +104,11 @@ void App::setWindowIsOpenAbout(bool open)
 
 LogSaveResult App::SaveLogFile(const QString& text)
 {
+    return SaveLogFile(WholeText(text));
+}
+
+LogSaveResult App::SaveLogFile(const LogTextSource& text)
+{
     if (!pLogFile) {
         pLogFile = pChooser.chooseLogFile();
         if (!pLogFile) {
@@ -90,29 +116,94 @@ LogSaveResult App::SaveLogFile(const QString& text)
         }
     }
     const QString path = *pLogFile;
-    const QByteArray bytes = (logFileHeader(pNow(), QLocale::system()) + text).toUtf8();
-
-    // The new text replaces the old file only once it is all written, so a failed save
-    // leaves the previous log intact. Where the folder forbids the temporary file but the
-    // file itself may be written, it is written in place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        reportSaveFailure(path, file.errorString());
-        return LogSaveResult::failed;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        reportSaveFailure(path, reason);
-        return LogSaveResult::failed;
-    }
-    if (!file.commit()) {
-        reportSaveFailure(path, file.errorString());
+    if (const std::optional<QString> failure = writeLogFile(path, text)) {
+        reportSaveFailure(path, *failure);
         return LogSaveResult::failed;
     }
     emit logFileSaved();
     return LogSaveResult::saved;
+}
+
+std::optional<QString> App::writeLogFile(const QString& path, const LogTextSource& text)
+{
+    // No writing in place where the folder forbids the temporary file: a failure half-way
+    // would leave neither the old log nor the new one.
+    AtomicFileWriter file(path, *fileCalls_);
+    const bool written = file.open() && file.write(logFileHeader(pNow(), QLocale::system()).toUtf8()) &&
+                         text.writeTo([&file](QByteArrayView piece) { return file.write(piece); }) &&
+                         file.commit();
+    if (!written) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> App::userStateFolder()
+{
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    // Relative paths are to be ignored, as for the other XDG folders.
+    if (!state.isEmpty() && state.startsWith('/')) {
+        return std::filesystem::path(state.toStdString()) / "quendal";
+    }
+    const QByteArray home = qgetenv("HOME");
+    if (home.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(home.toStdString()) / ".local" / "state" / "quendal";
+}
+
+std::optional<QString> App::recoveryNotePath() const
+{
+    if (!stateFolder_) {
+        return std::nullopt;
+    }
+    return QString::fromStdString((*stateFolder_ / kRecoveryNoteName).string());
+}
+
+App::RecoveryResult App::writeRecoveredLog(const LogTextSource& text)
+{
+    const std::optional<QString> notePath = recoveryNotePath();
+    if (!notePath) {
+        return {std::nullopt, QStringLiteral("no state folder (HOME is unset)")};
+    }
+    const QString folder = QString::fromStdString(stateFolder_->string());
+    if (!QDir().mkpath(folder)) {
+        return {std::nullopt, QStringLiteral("the folder \"%1\" could not be made").arg(folder)};
+    }
+    // A name of its own even when two runs end within the same second.
+    const QString stamp = pNow().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = QDir(folder).filePath(QStringLiteral("log-recovered-%1.txt").arg(stamp));
+    for (int n = 2; QFileInfo::exists(path); ++n) {
+        path = QDir(folder).filePath(QStringLiteral("log-recovered-%1-%2.txt").arg(stamp).arg(n));
+    }
+    if (const std::optional<QString> failure = writeLogFile(path, text)) {
+        return {std::nullopt, *failure};
+    }
+    AtomicFileWriter note(*notePath, *fileCalls_);
+    if (!(note.open() && note.write(path.toUtf8()) && note.commit())) {
+        // The lines are safe; only the next start's note is missing.
+        return {path, note.errorString()};
+    }
+    return {path, QString()};
+}
+
+std::optional<QString> App::takeRecoveryNote()
+{
+    const std::optional<QString> notePath = recoveryNotePath();
+    if (!notePath) {
+        return std::nullopt;
+    }
+    QFile note(*notePath);
+    if (!note.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QString recovered = QString::fromUtf8(note.readAll());
+    note.close();
+    note.remove();
+    if (recovered.isEmpty()) {
+        return std::nullopt;
+    }
+    return recovered;
 }
 
 void App::reportSaveFailure(const QString& file, const QString& reason)

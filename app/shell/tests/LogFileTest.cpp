@@ -3,6 +3,7 @@
 #include "quendal/app/testing/ShellFakes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -108,6 +109,24 @@ TEST(SaveLogFile, AFileThatCannotBeWrittenIsReportedByNameAndReasonAndForgotten)
     EXPECT_EQ(t.app.SaveLogFile(QStringLiteral("entry\n")), LogSaveResult::saved);
     EXPECT_EQ(t.chooser.timesAsked, 2);
     EXPECT_EQ(t.app.logFile(), good);
+}
+
+TEST(SaveLogFile, ReplacingAFileKeepsItsPermissionsAndLeavesNoOtherFile)
+{
+    TestApp t;
+    const QString file = t.path(QStringLiteral("shared.txt"));
+    t.chooser.answers = {file};
+    ASSERT_EQ(t.app.SaveLogFile(QStringLiteral("first\n")), LogSaveResult::saved);
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, shared));
+    const QStringList before = QDir(t.folder()).entryList(QDir::Files | QDir::Hidden);
+
+    ASSERT_EQ(t.app.SaveLogFile(QStringLiteral("second\n")), LogSaveResult::saved);
+    EXPECT_EQ(readTextFile(file), systemHeader() + QStringLiteral("second\n"));
+    // Owner, group and others; the "user" bits only repeat the owner's or the others'.
+    const QFileDevice::Permissions notUser(0x7077);
+    EXPECT_EQ(QFile::permissions(file) & notUser, shared);
+    EXPECT_EQ(QDir(t.folder()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 } // namespace

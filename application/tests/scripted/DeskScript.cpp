@@ -279,8 +279,8 @@ QString DeskScript::levels() const
     QStringList levers;
     QStringList lamps;
     for (int dimmer = 1; dimmer <= desk::kDimmerCount; ++dimmer) {
-        levers << QString::number(pRun.mainWindow().deskView().lever(dimmer)->dimmer().value());
-        lamps << QString::number(pRun.app().level.level(dimmer));
+        levers << QString::number(run_.mainWindow().deskView().lever(dimmer)->dimmer().value());
+        lamps << QString::number(run_.app().level.level(dimmer));
     }
     return QStringLiteral("ok %1 | %2").arg(levers.join(QLatin1Char(' ')), lamps.join(QLatin1Char(' ')));
 }

@@ -1,6 +1,7 @@
 #include "quendal/ui/tabs/LogTab.h"
 
-#include "quendal/app/LogTextArea.h"
+#include "quendal/ui/LogPane.h"
+#include "quendal/ui/LogTextArea.h"
 #include "quendal/ui/tabs/TabControls.h"
 
 #include <QCheckBox>
@@ -10,7 +11,7 @@ namespace quendal::ui {
 
 using namespace tabs;
 
-LogTab::LogTab(QWidget* parent) : QWidget(parent)
+LogTab::LogTab(desk::ToolTipDisplay& toolTips, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new WindowPixelLayout(this);
 
@@ -18,7 +19,7 @@ LogTab::LogTab(QWidget* parent) : QWidget(parent)
     pLogUserActions->setAccessibleName(pLogUserActions->text());
     placeControl(*layout, *pLogUserActions, logTab::kLogUserActions);
 
-    pText = new app::LogTextArea;
+    pText = new LogTextArea;
     const QFont logFont = pText->font(); // the log's own face and size, not the layout's default
     pText->setAccessibleName(QStringLiteral("Log"));
     placeControl(*layout, *pText, logTab::kText);
@@ -36,11 +37,13 @@ LogTab::LogTab(QWidget* parent) : QWidget(parent)
     pClear = new QPushButton(QString::fromLatin1(logTab::kClearButton.text));
     pClear->setAccessibleName(QStringLiteral("Clear the log"));
     placeControl(*layout, *pClear, logTab::kClearButton);
+
+    pane_ = new LogPane(*pText, *pSave, *pClear, toolTips, this);
 }
 
 app::MainLogControls LogTab::controls() const
 {
-    return {*pLogUserActions, *pText, *pSave, *pClear};
+    return {*pLogUserActions, *pane_};
 }
 
 } // namespace quendal::ui

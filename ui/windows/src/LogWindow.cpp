@@ -4,9 +4,9 @@
 #include "quendal/app/ApplicationMenus.h"
 #include "quendal/app/EventLogController.h"
 #include "quendal/app/KeyRouter.h"
-#include "quendal/app/LogPane.h"
-#include "quendal/app/LogTextArea.h"
 #include "quendal/ui/DeskFonts.h"
+#include "quendal/ui/LogPane.h"
+#include "quendal/ui/LogTextArea.h"
 #include "quendal/ui/WindowPlacement.h"
 
 #include <QClipboard>
@@ -41,7 +41,7 @@ LogWindow::LogWindow(const WindowServices& services)
     setWindowTitle(QString::fromLatin1(kTitle) + QStringLiteral("[*]"));
     setCentralWidget(pContent);
 
-    auto* area = new app::LogTextArea(pContent);
+    auto* area = new LogTextArea(pContent);
     pPlacard->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pSaveButton->setGeometry(kSaveButtonInPlacard);
     pClearButton->setGeometry(kClearButtonInPlacard);
@@ -49,7 +49,7 @@ LogWindow::LogWindow(const WindowServices& services)
     pClearButton->setFont(genevaFont());
     pSaveButton->setAutoDefault(false);
     pClearButton->setAutoDefault(false);
-    pPane = new app::LogPane(*area, *pSaveButton, *pClearButton, services.toolTips, this);
+    pPane = new LogPane(*area, *pSaveButton, *pClearButton, services.toolTips, this);
     connect(pSaveButton, &QPushButton::clicked, this, &LogWindow::SaveButtonLog_Action);
     connect(pClearButton, &QPushButton::clicked, this, &LogWindow::ClearButtonLog_Action);
     pContent->installEventFilter(this);
@@ -62,9 +62,7 @@ LogWindow::LogWindow(const WindowServices& services)
     layOutContent();
 
     placedFromPreferences(placeWindow(*this, services.app.preferences(), kLogWindowKeys, DefaultCorner::topRight));
-    if (services.log.holdsText()) {
-        pPane->showCopyOf(services.log.logText());
-    }
+    pPane->showLog(services.log.store());
 
     pServices.keys.registerReceiver(*this, app::KeyReceiver::window);
     pServices.keys.registerReceiver(*area, app::KeyReceiver::logArea);
@@ -74,7 +72,7 @@ LogWindow::LogWindow(const WindowServices& services)
     services.log.attachLogWindow(this);
     joinMenus();
     if (menus() != nullptr) {
-        menus()->watchTextArea(*area);
+        menus()->watchLogView(*pPane);
     }
 }
 
@@ -83,9 +81,9 @@ LogWindow::~LogWindow()
     leave();
 }
 
-app::LogTextArea& LogWindow::TextAreaLog() const
+LogTextArea& LogWindow::TextAreaLog() const
 {
-    return pPane->area();
+    return pPane->textArea();
 }
 
 void LogWindow::leave()
@@ -144,12 +142,9 @@ void LogWindow::markModified(bool modified)
     }
 }
 
-void LogWindow::appendTextToLog(const QString& entry)
+void LogWindow::entryAdded()
 {
-    if (entry.isEmpty()) {
-        return;
-    }
-    pPane->appendTextToLog(entry);
+    pPane->entryAdded();
     markModified(true);
 }
 
@@ -171,7 +166,8 @@ void LogWindow::setSaveEnabled(bool enabled)
 
 void LogWindow::SaveButtonLog_Action()
 {
-    if (pServices.app.SaveLogFile(TextAreaLog().logText()) == app::LogSaveResult::failed) {
+    const app::LogStoreText shown(pServices.log.store(), TextAreaLog().firstLine());
+    if (pServices.app.SaveLogFile(shown) == app::LogSaveResult::failed) {
         return;
     }
     pPane->setSaveEnabled(false);
@@ -201,7 +197,10 @@ bool LogWindow::menuItemAction(app::MenuItem item)
         return true;
     case app::MenuItem::EditClear:
         // This window only: the main log, its buttons and its unsaved state stay.
-        pPane->clearLog();
+        pPane->clearThisView();
+        if (menus() != nullptr) {
+            menus()->refresh();
+        }
         return true;
     default:
         return windowMenuAction(item);

@@ -4,8 +4,8 @@
 #include "quendal/app/ApplicationMenus.h"
 #include "quendal/app/EventLogController.h"
 #include "quendal/app/KeyRouter.h"
-#include "quendal/app/LogTextArea.h"
 #include "quendal/ui/DeskFonts.h"
+#include "quendal/ui/LogTextArea.h"
 #include "quendal/ui/MainWindowOutputs.h"
 #include "quendal/ui/Resources.h"
 #include "quendal/ui/SeparateWindows.h"
@@ -162,20 +162,32 @@ void MainWindow::quitApplication()
     close();
 }
 
+void MainWindow::quitNow()
+{
+    if (closed_) {
+        return;
+    }
+    // Nobody may be there to answer, so nothing is asked and nothing is thrown away.
+    parts_.log.keepUnsavedEntries();
+    runCloseSteps();
+    // Hidden rather than closed: a close prompt open at this moment still holds the close
+    // event of the window, which ends once its dialog has gone.
+    hide();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Quit, a signal and the window manager's close all arrive here, so none of them can
-    // skip the save prompt or the close steps.
+    // Quit and the window manager's close arrive here, so neither can skip the save prompt
+    // or the close steps.
+    if (!closed_ && !closing_ && allowClose() && !closed_) {
+        runCloseSteps();
+    }
+    // Closed also when a signal ended the run while the close prompt was open.
     if (closed_) {
         event->accept();
-        return;
-    }
-    if (closing_ || !allowClose()) {
+    } else {
         event->ignore();
-        return;
     }
-    runCloseSteps();
-    event->accept();
 }
 
 bool MainWindow::allowClose()

@@ -1,41 +1,39 @@
 #include "quendal/ui/SignalQuitPath.h"
 
-#include "quendal/app/ClosePrompt.h"
 #include "quendal/app/TerminationSignals.h"
-#include "quendal/ui/CloseDialog.h"
+#include "quendal/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
-
-#include <utility>
+#include <QPointer>
 
 namespace quendal::ui {
 
-SignalQuitPath::SignalQuitPath(app::TerminationSignals& caught, std::function<void()> quit, QObject* parent)
-    : QObject(parent), quit_(std::move(quit))
+SignalQuitPath::SignalQuitPath(app::TerminationSignals& caught, MainWindow& mainWindow, QObject* parent)
+    : QObject(parent), mainWindow_(mainWindow)
 {
     connect(&caught, &app::TerminationSignals::received, this, &SignalQuitPath::respond);
 }
 
 void SignalQuitPath::respond()
 {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* closeDialog = qobject_cast<CloseDialog*>(modal)) {
-        closeDialog->choose(app::CloseAnswer::dontSave);
-        return;
-    }
-    if (modal != nullptr) {
+    // First, while the log is whole and before any dismissed dialog's caller carries on.
+    mainWindow_.quitNow();
+
+    // Innermost first. A dialog that will not go (one that ignores its close) is left to
+    // the ended event loop rather than tried for ever.
+    QPointer<QWidget> previous;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == previous) {
+            break;
+        }
+        previous = modal;
         if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialog->reject();
         } else {
             modal->close();
         }
-        // Once the code that opened the dialog has carried on.
-        QTimer::singleShot(0, this, [this] { quit_(); });
-        return;
     }
-    quit_();
 }
 
 } // namespace quendal::ui

@@ -1,18 +1,13 @@
 #include "ShellFixture.h"
 
-#include "quendal/app/TerminationSignals.h"
-#include "quendal/app/testing/EventWait.h"
 #include "quendal/ui/CloseDialog.h"
-#include "quendal/ui/SignalQuitPath.h"
 #include "quendal/testing/NamedCases.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
-#include <csignal>
 #include <functional>
 
 namespace quendal::ui {
@@ -149,36 +144,6 @@ TEST_F(ClosePromptTest, NothingRecordedAsksNothing)
 {
     EXPECT_TRUE(log.allowClose(dialog));
     EXPECT_FALSE(dialog.isVisible());
-}
-
-// Signals take the quit path; with the close dialog open they answer it.
-class SignalQuit : public ::testing::Test {
-protected:
-    app::TerminationSignals caught;
-    int quits = 0;
-    SignalQuitPath path{caught, [this] { ++quits; }};
-};
-
-TEST_F(SignalQuit, ASignalWhileTheCloseDialogIsOpenAnswersDontSave)
-{
-    CloseDialog dialog;
-    whenShown(dialog, [] { std::raise(SIGTERM); });
-    EXPECT_EQ(dialog.askToSaveLog(), app::CloseAnswer::dontSave);
-    EXPECT_EQ(quits, 0) << "the close that asked goes on by itself";
-}
-
-TEST_F(SignalQuit, ASignalWithNoDialogOpenTakesTheQuitPath)
-{
-    std::raise(SIGINT);
-    EXPECT_TRUE(app::testing::processEventsUntil([this] { return quits == 1; }));
-}
-
-TEST_F(SignalQuit, ASignalWhileAnotherDialogIsOpenCancelsItThenQuits)
-{
-    QDialog other;
-    QTimer::singleShot(0, &other, [] { std::raise(SIGHUP); });
-    EXPECT_EQ(other.exec(), QDialog::Rejected);
-    EXPECT_TRUE(app::testing::processEventsUntil([this] { return quits == 1; }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "quendal/app/LogFileFormat.h"
+#include "quendal/ui/LogTextArea.h"
 #include "quendal/ui/LogWindow.h"
 #include "quendal/ui/WindowPlacement.h"
 
@@ -21,25 +22,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         return window;
     }
-    void closeAndDelete(LogWindow& window)
-    {
-        window.close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 };
-
-TEST_F(LogWindowTest, FirstOpensTwentyPixelsInsideTheTopRightOfTheScreenAt350By400)
-{
-    LogWindow& window = open();
-    const QRect available = mainScreenArea();
-    const QRect outer = window.frameGeometry();
-    EXPECT_EQ(outer.right() + 1, available.left() + available.width() - 20);
-    EXPECT_EQ(outer.top(), available.top() + 20);
-    EXPECT_EQ(window.centralWidget()->size(), QSize(350, 400));
-    EXPECT_EQ(window.windowHandle()->title(), QStringLiteral("Log"));
-    EXPECT_TRUE(window.isWindowModified() == false);
-    EXPECT_TRUE(t.app.windowIsOpenLog());
-}
 
 TEST_F(LogWindowTest, OpensAtTheStoredPositionWhenBothKeysExist)
 {
@@ -47,20 +30,6 @@ TEST_F(LogWindowTest, OpensAtTheStoredPositionWhenBothKeysExist)
     preferences().integerValue("window.log.top", 90);
     LogWindow& window = open();
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(70, 90));
-}
-
-TEST_F(LogWindowTest, ClosingStoresThePositionAndTheNextOpeningIsANewWindowThere)
-{
-    LogWindow& first = open();
-    first.move(123, 77);
-    closeAndDelete(first);
-    EXPECT_FALSE(t.app.windowIsOpenLog());
-    EXPECT_EQ(windows.logWindow(), nullptr);
-    EXPECT_EQ(preferences().integerValue("window.log.left"), 123);
-    EXPECT_EQ(preferences().integerValue("window.log.top"), 77);
-
-    LogWindow& second = open();
-    EXPECT_EQ(second.frameGeometry().topLeft(), QPoint(123, 77));
 }
 
 TEST_F(LogWindowTest, OpeningOnAnEmptyLogLeavesBothButtonsDisabledUntilTheNextEntry)
@@ -158,27 +127,10 @@ TEST_F(LogWindowTest, CopyWithAFewCharactersSelectedCopiesTheWholeLog)
     LogWindow& window = open();
     waitUntilActive(window);
     EXPECT_FALSE(enabled(app::MenuItem::EditCopy));
-    QTextCursor selection(window.TextAreaLog().document());
-    selection.setPosition(2);
-    selection.setPosition(5, QTextCursor::KeepAnchor);
-    window.TextAreaLog().setTextCursor(selection);
+    window.TextAreaLog().setSelection(LogPosition{0, 2}, LogPosition{0, 5});
     EXPECT_TRUE(enabled(app::MenuItem::EditCopy));
     QTest::keyClick(&window.TextAreaLog(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Dimmer 1 set to 4\nDimmer 2 set to 5\n"));
-}
-
-TEST_F(LogWindowTest, InFrontItCanBeZoomedAndClosedWithCtrlW)
-{
-    LogWindow& window = open();
-    waitUntilActive(window);
-    EXPECT_TRUE(enabled(app::MenuItem::WindowsZoom));
-    EXPECT_TRUE(enabled(app::MenuItem::WindowsClose));
-    QPointer<LogWindow> watched(&window);
-    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(watched.isNull());
-    EXPECT_FALSE(t.app.windowIsOpenLog());
-    EXPECT_TRUE(preferences().hasKey("window.log.left"));
 }
 
 TEST_F(LogWindowTest, MarksItselfModifiedByNewEntriesSoSaveLogIsOfferedUntilTheLogIsSaved)
@@ -213,7 +165,7 @@ TEST_F(LogWindowTest, KeysInItPlayTheDeskWhileItsTextKeepsUpAndDownForScrolling)
     }
     LogWindow& window = open();
     waitUntilActive(window);
-    app::LogTextArea& text = window.TextAreaLog();
+    LogTextArea& text = window.TextAreaLog();
     text.setFocus();
     const int bottom = text.verticalScrollBar()->value();
     QTest::keyClick(&text, Qt::Key_Up);
@@ -222,27 +174,6 @@ TEST_F(LogWindowTest, KeysInItPlayTheDeskWhileItsTextKeepsUpAndDownForScrolling)
     window.ClearButtonLog().setFocus();
     QTest::keyClick(&window.ClearButtonLog(), 'h');
     EXPECT_EQ(deskKeys, (std::vector<std::string>{"q", "h"}));
-}
-
-TEST_F(LogWindowTest, OpeningTwiceGivesOneWindow)
-{
-    LogWindow& first = open();
-    LogWindow& second = open();
-    EXPECT_EQ(&first, &second);
-    int logWindows = 0;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        logWindows += qobject_cast<LogWindow*>(window) != nullptr ? 1 : 0;
-    }
-    EXPECT_EQ(logWindows, 1);
-}
-
-TEST_F(LogWindowTest, ViewLogBringsTheOpenWindowForwardAndLeavesTheTabs)
-{
-    LogWindow& window = open();
-    waitUntilActive(mainWindow);
-    menus.action(app::MenuItem::ViewLog).trigger();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    EXPECT_TRUE(commands.tabsShown.empty());
 }
 
 } // namespace

@@ -3,10 +3,11 @@
 #include "quendal/app/ApplicationMenus.h"
 #include "quendal/app/EventLogController.h"
 #include "quendal/app/KeyRouter.h"
-#include "quendal/app/LogTextArea.h"
 #include "quendal/app/MainWindowCommands.h"
 #include "quendal/app/testing/ShellFakes.h"
 #include "quendal/desk/testing/DeskFakes.h"
+#include "quendal/ui/LogPane.h"
+#include "quendal/ui/LogTextArea.h"
 #include "quendal/ui/SeparateWindows.h"
 
 #include <QAction>
@@ -66,11 +67,11 @@ protected:
     QMainWindow mainWindow;
     QWidget* central = new QWidget;
     QCheckBox* logUserActions = new QCheckBox(central);
-    app::LogTextArea* area = new app::LogTextArea(central);
+    LogTextArea* area = new LogTextArea(central);
     QPushButton* saveButton = new QPushButton(central);
     QPushButton* clearButton = new QPushButton(central);
-    app::EventLogController log{t.app, app::MainLogControls{*logUserActions, *area, *saveButton, *clearButton},
-                                tips};
+    LogPane pane{*area, *saveButton, *clearButton, tips};
+    app::EventLogController log{t.app, app::MainLogControls{*logUserActions, pane}};
     std::vector<std::string> deskKeys;
     app::KeyRouter keys{[this](std::string_view key, bool) {
         deskKeys.emplace_back(key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quendal/app/App.h"
+#include "quendal/app/LogStore.h"
 #include "quendal/desk/DeskPorts.h"
 
 #include <QCheckBox>
@@ -8,27 +9,34 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <string>
-
-class QAbstractButton;
 
 namespace quendal::app {
 
 class ClosePrompt;
 class LogMirror;
-class LogPane;
-class LogTextArea;
+class LogView;
 
 // The Log tab's controls, laid out by the main window.
 struct MainLogControls {
     QCheckBox& logUserActions;
-    LogTextArea& area;
-    QAbstractButton& saveButton;
-    QAbstractButton& clearButton;
+    LogView& view;
 };
 
-// The event log. Its content is the text of the Log tab's area; entries are recorded only
-// while "Log User Actions" is ticked, and reach the log window too while it is open.
+// The log's text from a given line on, as a save writes it.
+class LogStoreText final : public LogTextSource {
+public:
+    LogStoreText(const LogStore& store, std::size_t firstLine) : store_(store), firstLine_(firstLine) {}
+    bool writeTo(const std::function<bool(QByteArrayView)>& write) const override;
+
+private:
+    const LogStore& store_;
+    std::size_t firstLine_;
+};
+
+// The event log. It keeps the entries in one store, which the Log tab's view and the log
+// window's draw; entries are recorded only while "Log User Actions" is ticked.
 // `pLogIsDirty` says whether entries were recorded since the start or the last clear;
 // saving leaves it set, so closing still asks.
 class EventLogController final : public QObject, public desk::EventLog {
@@ -37,23 +45,25 @@ class EventLogController final : public QObject, public desk::EventLog {
 public:
     static constexpr const char* kLogUserActionsCaption = "Log User Actions";
 
-    // Takes over the controls: the box unticked, the buttons disabled and wired to the
-    // Save and Clear actions below, with their tips.
-    EventLogController(App& app, MainLogControls controls, desk::ToolTipDisplay& toolTips,
-                       QObject* parent = nullptr);
+    // Takes over the controls: the box unticked, the view showing the store and its buttons
+    // wired to the Save and Clear actions below. Where the last run ended by a signal with
+    // unsaved entries, the log starts with a line that says where they were kept.
+    EventLogController(App& app, MainLogControls controls, QObject* parent = nullptr);
     ~EventLogController() override;
 
-    // ---- Recording.
+    // ---- Recording. An entry holding line feeds becomes that many lines.
     void appendTextToLog(const std::string& text) override;
     void appendTextToLog(const QString& text);
     // Empties both views, disables their buttons and clears pLogIsDirty.
     void clearLog();
 
-    bool pLogIsDirty() const { return pDirty; }
+    bool pLogIsDirty() const { return dirty_; }
     bool logUserActions() const;
+    // The whole text, each line followed by "\n".
     QString logText() const;
-    bool holdsText() const;
-    LogTextArea& mainArea() const;
+    bool holdsText() const { return !store_.empty(); }
+    const LogStore& store() const { return store_; }
+    LogView& mainView() const { return view_; }
 
     // The log window while it is open; null when it closes.
     void attachLogWindow(LogMirror* logWindow);
@@ -82,16 +92,28 @@ public:
     // but a file that could not be written keeps the program open so the log is not lost.
     bool allowClose(ClosePrompt& prompt);
 
+    // ---- A quit that nobody can answer (a termination signal): entries recorded since the
+    // last save go, with the rest of the log, to a recovery file in the state folder,
+    // without asking. Its path, or none when there was nothing to keep or it failed (said
+    // on standard error, since no one may be there to read a message box).
+    std::optional<QString> keepUnsavedEntries();
+
 signals:
     // The log's text, pLogIsDirty or a button's state changed.
     void logChanged();
 
 private:
-    App& pApp;
-    QPointer<QCheckBox> pLogUserActions;
-    LogPane* pPane;
-    LogMirror* pLogWindow = nullptr;
-    bool pDirty = false;
+    void addLines(const QString& text);
+    void showRecoveryNote();
+
+    App& app_;
+    QPointer<QCheckBox> logUserActions_;
+    LogView& view_;
+    LogStore store_;
+    LogMirror* logWindow_ = nullptr;
+    bool dirty_ = false;
+    // Entries recorded since the last successful save or clear: what a signal must not lose.
+    bool unsaved_ = false;
 };
 
 } // namespace quendal::app

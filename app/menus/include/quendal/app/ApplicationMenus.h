@@ -12,7 +12,6 @@
 
 class QAction;
 class QMenuBar;
-class QTextEdit;
 class QWidget;
 
 namespace quendal::app {
@@ -20,6 +19,7 @@ namespace quendal::app {
 class App;
 class ApplicationMenuHandlers;
 class EventLogController;
+class LogView;
 class MainLogMenuHandler;
 class MainWindowCommands;
 class MainWindowMenuHandler;
@@ -58,8 +58,9 @@ public:
     // must outlive the menus.
     void addApplicationHandler(MenuHandler& handler);
     void unregister(QWidget& windowOrControl);
-    // Runs the rules again whenever the area's text or selection changes.
-    void watchTextArea(QTextEdit& area);
+    // Runs the rules again whenever the view's selection changes; the log's own changes
+    // are followed already.
+    void watchLogView(LogView& view);
 
     QAction& action(MenuItem item) const;
 

@@ -4,6 +4,7 @@
 #include "quendal/app/cQZpreferencesManager.h"
 #include "quendal/desk/LampLevels.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -16,8 +17,18 @@
 
 namespace quendal::app {
 
+class FileSystemCalls;
 class LogFileChooser;
 class MessagePresenter;
+
+// The log's text as it is written out, handed over in pieces of UTF-8 so that a long log is
+// never copied whole on its way to the disk.
+class LogTextSource {
+public:
+    virtual ~LogTextSource() = default;
+    // Gives each piece to `write` in order, and stops with false as soon as `write` does.
+    virtual bool writeTo(const std::function<bool(QByteArrayView)>& write) const = 0;
+};
 
 enum class LogSaveResult {
     saved,
@@ -93,9 +104,29 @@ public:
     const std::optional<QString>& logFile() const { return pLogFile; }
     void forgetLogFile() { pLogFile.reset(); }
     // Writes the header and `text` to the log file, asking for a file first when none is
-    // chosen. A file that cannot be written is reported by message and forgotten, so that
-    // the next save asks again.
+    // chosen. The file is replaced whole or not at all. A file that cannot be written is
+    // reported by message (its name and the system's reason) and forgotten, so that the
+    // next save asks again; the earlier content of the file is then left as it was.
     LogSaveResult SaveLogFile(const QString& text);
+    LogSaveResult SaveLogFile(const LogTextSource& text);
+
+    // Every log write goes through these calls; the system's by default.
+    void setFileSystemCalls(FileSystemCalls& calls) { fileCalls_ = &calls; }
+
+    // ---- Log lines that nobody could save: a quit by a signal writes them, in the log
+    // file's format, to a new file in the state folder, and leaves a note there that the
+    // next start reads once.
+    // $XDG_STATE_HOME/quendal, or ~/.local/state/quendal where it is unset.
+    static std::optional<std::filesystem::path> userStateFolder();
+    void setStateFolder(std::optional<std::filesystem::path> folder) { stateFolder_ = std::move(folder); }
+    // The file written, or the system's reason it could not be.
+    struct RecoveryResult {
+        std::optional<QString> file;
+        QString failure;
+    };
+    RecoveryResult writeRecoveredLog(const LogTextSource& text);
+    // Where the last run's unsaved lines went, once: the note is gone after this.
+    std::optional<QString> takeRecoveryNote();
 
     // The clock the log header reads; the system's by default.
     void setClock(std::function<QDateTime()> now) { pNow = std::move(now); }
@@ -110,12 +141,17 @@ signals:
 private:
     void setOpenFlag(bool& flag, bool open);
     void reportSaveFailure(const QString& file, const QString& reason);
+    // Header and text to `path`, atomically; the system's reason when it fails.
+    std::optional<QString> writeLogFile(const QString& path, const LogTextSource& text);
+    std::optional<QString> recoveryNotePath() const;
 
     MessagePresenter& pMessages;
     LogFileChooser& pChooser;
     std::unique_ptr<cQZpreferencesManager> pPreferences;
     std::function<QDateTime()> pNow;
     std::optional<QString> pLogFile;
+    FileSystemCalls* fileCalls_;
+    std::optional<std::filesystem::path> stateFolder_ = userStateFolder();
     bool pShowTT = true;
     bool pWindowIsOpenLog = false;
     bool pWindowIsOpenManual = false;

@@ -7,16 +7,15 @@
 class QFrame;
 class QPushButton;
 
-namespace quendal::app {
-class LogPane;
-class LogTextArea;
-} // namespace quendal::app
-
 namespace quendal::ui {
 
-// The event log in a window of its own, so it can stay in view beside the desk. It opens
-// with a copy of the main log and then receives every new entry and clear; its own Clear
-// and Save act on both logs. Keys pressed in it play the desk (its text area keeps the up
+class LogPane;
+class LogTextArea;
+
+// The event log in a window of its own, so it can stay in view beside the desk. It draws
+// the main log's lines (opening costs nothing however long the log) and follows every new
+// entry and clear; its own Clear and Save act on both logs, while Clear from the Edit menu
+// empties it alone. Keys pressed in it play the desk (its text area keeps the up
 // and down arrows for scrolling).
 //
 // It marks itself modified (the title shows an asterisk) when an entry arrives and
@@ -39,13 +38,13 @@ public:
     explicit LogWindow(const WindowServices& services);
     ~LogWindow() override;
 
-    app::LogTextArea& TextAreaLog() const;
+    LogTextArea& TextAreaLog() const;
     QPushButton& SaveButtonLog() const { return *pSaveButton; }
     QPushButton& ClearButtonLog() const { return *pClearButton; }
     QFrame& Placard2() const { return *pPlacard; }
 
     // ---- Following the main log.
-    void appendTextToLog(const QString& entry) override;
+    void entryAdded() override;
     void clearLog() override;
     void clearText() override;
     void setSaveEnabled(bool enabled) override;
@@ -73,7 +72,7 @@ private:
 
     WindowServices pServices;
     QWidget* pContent;
-    app::LogPane* pPane = nullptr;
+    LogPane* pPane = nullptr;
     QFrame* pPlacard;
     QPushButton* pSaveButton;
     QPushButton* pClearButton;

@@ -53,10 +53,10 @@ struct MainWindowParts {
 // 1000 x 635 pixels (511 wide while folded); the user cannot resize it, and the title bar
 // offers only minimising.
 //
-// It ends the program one way only, whether Quit, a termination signal or the window
-// manager asks: the close request (which asks to save an unsaved log and may be refused),
-// then the close steps: the outputs silenced and their settings stored, the window's
-// position stored, the separate windows closed, the event loop ended.
+// It ends the program one way, whether Quit or the window manager asks: the close request
+// (which asks to save an unsaved log and may be refused), then the close steps: the outputs
+// silenced and their settings stored, the window's position stored, the separate windows
+// closed, the event loop ended. A termination signal takes the close steps at once.
 class MainWindow final : public QMainWindow, public app::MainWindowCommands {
     Q_OBJECT
 
@@ -80,6 +80,10 @@ public:
     // The close request, then the close. Called again while either is under way, or after
     // the window has closed, it does nothing.
     void quitApplication() override;
+    // The close steps without the close request, for a quit that nobody can answer: the
+    // log's unsaved entries go to a recovery file instead of being asked about. Also while
+    // the close request or any dialog is under way; after the window has closed, nothing.
+    void quitNow();
 
     bool hasClosed() const { return closed_; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quendal/app/App.h"
+#include "quendal/app/AtomicFileWriter.h"
 #include "quendal/app/LogFileChooser.h"
 #include "quendal/app/MessagePresenter.h"
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace quendal::app::testing {
@@ -27,6 +29,18 @@ public:
     void showMessage(const QString& message) override;
 };
 
+// A disk that fills up: writes take `room` bytes more, the one that crosses it only in part,
+// and fail with ENOSPC after; or every write fits and the sync reports the full disk, as
+// file systems that reserve space late do.
+class FullDisk final : public FileSystemCalls {
+public:
+    std::size_t room = 0;
+    bool failAtSync = false;
+
+    ssize_t write(int fd, const void* data, std::size_t size) override;
+    int fsync(int fd) override;
+};
+
 class NoLogFileChosen final : public LogFileChooser {
 public:
     std::optional<QString> chooseLogFile() override { return std::nullopt; }
@@ -38,6 +52,9 @@ class ScriptedLogFileChooser final : public LogFileChooser {
 public:
     std::deque<std::optional<QString>> answers;
     int timesAsked = 0;
+    // When set, a modal dialog stands in for the save dialog: this runs once it is open,
+    // and the script answers only if the dialog is accepted.
+    std::function<void()> whileDialogOpen;
 
     std::optional<QString> chooseLogFile() override;
 };

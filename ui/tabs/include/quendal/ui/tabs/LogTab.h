@@ -7,9 +7,9 @@
 class QCheckBox;
 class QPushButton;
 
-namespace quendal::app {
-class LogTextArea;
-} // namespace quendal::app
+namespace quendal::desk {
+class ToolTipDisplay;
+}
 
 namespace quendal::ui {
 
@@ -17,24 +17,29 @@ namespace quendal::ui {
 // controls over (captions, enabled states, tips and actions), and before the desk and its
 // key routing; the window connects "Open in new window" and registers the text area, which
 // plays the desk from the keyboard except for the up and down arrows that scroll it.
+class LogPane;
+class LogTextArea;
+
 class LogTab final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit LogTab(QWidget* parent = nullptr);
+    // The buttons' tips go to `toolTips`.
+    explicit LogTab(desk::ToolTipDisplay& toolTips, QWidget* parent = nullptr);
 
     // What the event log takes over.
     app::MainLogControls controls() const;
 
     QCheckBox& CheckBoxLog() const { return *pLogUserActions; }
-    app::LogTextArea& TextAreaLog() const { return *pText; }
+    LogTextArea& TextAreaLog() const { return *pText; }
     QPushButton& BevelButtonOpenLogInNewWindow() const { return *pOpen; }
     QPushButton& SaveButtonLog() const { return *pSave; }
     QPushButton& ClearButtonLog() const { return *pClear; }
 
 private:
     QCheckBox* pLogUserActions;
-    app::LogTextArea* pText;
+    LogTextArea* pText;
+    LogPane* pane_;
     QPushButton* pOpen;
     QPushButton* pSave;
     QPushButton* pClear;

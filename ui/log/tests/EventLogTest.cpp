@@ -10,13 +10,18 @@
 #include <string>
 #include <vector>
 
-namespace quendal::app {
+namespace quendal::ui {
+
+using app::CloseAnswer;
+using app::ClosePrompt;
+using app::logFileHeader;
+using app::LogSaveResult;
 namespace {
 
 using quendal::testing::PrintTo;
 
-using testing::readTextFile;
-using testing::TestApp;
+using app::testing::readTextFile;
+using app::testing::TestApp;
 
 class EventLog : public LogFixture {};
 
@@ -58,11 +63,11 @@ TEST_F(EventLog, EntriesReachTheLogWindowWhileItIsOpenAndNotAfter)
     tick();
     LogPane& window = openSecondView();
     record("first");
-    EXPECT_EQ(window.area().logText(), QStringLiteral("first\n"));
+    EXPECT_EQ(window.textArea().logText(), QStringLiteral("first\n"));
     EXPECT_TRUE(window.saveButton().isEnabled());
     log.attachLogWindow(nullptr);
     record("second");
-    EXPECT_EQ(window.area().logText(), QStringLiteral("first\n"));
+    EXPECT_EQ(window.textArea().logText(), QStringLiteral("first\n"));
     EXPECT_EQ(area->logText(), QStringLiteral("first\nsecond\n"));
 }
 
@@ -76,7 +81,7 @@ TEST_F(EventLog, ClearButtonEmptiesBothViewsDisablesTheirButtonsAndForgetsTheUns
     EXPECT_FALSE(log.pLogIsDirty());
     EXPECT_FALSE(saveButton->isEnabled());
     EXPECT_FALSE(clearButton->isEnabled());
-    EXPECT_FALSE(window.area().holdsText());
+    EXPECT_FALSE(window.textArea().holdsText());
     EXPECT_FALSE(window.saveButton().isEnabled());
     EXPECT_FALSE(window.clearButton().isEnabled());
 }
@@ -88,7 +93,7 @@ TEST_F(EventLog, EditClearEmptiesTheTextButLeavesButtonsAndTheUnsavedState)
     record("entry");
     log.EditClear();
     EXPECT_FALSE(log.holdsText());
-    EXPECT_FALSE(window.area().holdsText());
+    EXPECT_FALSE(window.textArea().holdsText());
     EXPECT_TRUE(log.pLogIsDirty());
     EXPECT_TRUE(saveButton->isEnabled());
     EXPECT_TRUE(clearButton->isEnabled());
@@ -105,10 +110,7 @@ TEST_F(EventLog, EditCopyCopiesTheSelection)
 {
     tick();
     record("Dimmer 12 set to 7");
-    QTextCursor selection(area->document());
-    selection.setPosition(0);
-    selection.setPosition(9, QTextCursor::KeepAnchor);
-    area->setTextCursor(selection);
+    area->setSelection(LogPosition{0, 0}, LogPosition{0, 9});
     log.EditCopy();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Dimmer 12"));
 }
@@ -229,5 +231,42 @@ INSTANTIATE_TEST_SUITE_P(
                                 QStringLiteral("missing folder/saved.txt"), false, false, true}),
     quendal::testing::caseName);
 
+TEST_F(EventLog, NoLineIsLostThroughCopySaveAndClear)
+{
+    tick();
+    LogPane& window = openSecondView();
+    // Empty lines, carriage returns, text beyond ASCII, and far more lines than a view holds.
+    const QStringList kinds = {QStringLiteral("Dimmer %1 set to 4"), QStringLiteral("a\n\nb %1"),
+                               QStringLiteral("cr\r%1"), QString::fromUtf8("Grün → 50 %% — 😀 %1")};
+    QString expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QString entry = kinds[i % kinds.size()].arg(i);
+        log.appendTextToLog(entry);
+        expected += entry + QLatin1Char('\n');
+    }
+    EXPECT_EQ(log.logText(), expected);
+    EXPECT_EQ(window.textArea().logText(), expected);
+
+    // Everything selected and copied: the same, without the last line end.
+    const std::size_t lines = area->shownLineCount();
+    ASSERT_EQ(lines, std::size_t(expected.count(QLatin1Char('\n'))));
+    const QString lastLine = expected.chopped(1).section(QLatin1Char('\n'), -1);
+    area->setSelection(LogPosition{0, 0}, LogPosition{lines - 1, int(lastLine.size())});
+    log.EditCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected.chopped(1));
+
+    t.chooser.answers = {t.path(QStringLiteral("all.txt"))};
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    EXPECT_EQ(readTextFile(t.path(QStringLiteral("all.txt"))),
+              logFileHeader(TestApp::fixedTime(), QLocale::system()) + expected);
+
+    // After a clear, the next lines alone, in both views.
+    QTest::mouseClick(clearButton, Qt::LeftButton);
+    record("after");
+    record("the clear");
+    EXPECT_EQ(log.logText(), QStringLiteral("after\nthe clear\n"));
+    EXPECT_EQ(window.textArea().logText(), log.logText());
+}
+
 } // namespace
-} // namespace quendal::app
+} // namespace quendal::ui

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "quendal/app/EventLogController.h"
-#include "quendal/app/LogPane.h"
-#include "quendal/app/LogTextArea.h"
 #include "quendal/app/testing/ShellFakes.h"
 #include "quendal/desk/testing/DeskFakes.h"
+#include "quendal/ui/LogPane.h"
+#include "quendal/ui/LogTextArea.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quendal::app {
+namespace quendal::ui {
 
 // A stand-in for the Log tab (its check box, area and buttons, placed as the main window
 // places them) and a second view that plays the log window.
@@ -43,20 +43,22 @@ protected:
     {
         second = std::make_unique<SecondView>();
         secondPane = std::make_unique<LogPane>(*second->area, *second->saveButton, *second->clearButton, tips);
+        secondPane->showLog(log.store());
         log.attachLogWindow(secondPane.get());
         return *secondPane;
     }
 
-    testing::TestApp t;
+    app::testing::TestApp t;
     desk::testing::RecordingToolTips tips;
     QWidget tab;
     QCheckBox* logUserActions = new QCheckBox(&tab);
     LogTextArea* area = new LogTextArea(&tab);
     QPushButton* saveButton = new QPushButton(&tab);
     QPushButton* clearButton = new QPushButton(&tab);
-    EventLogController log{t.app, MainLogControls{*logUserActions, *area, *saveButton, *clearButton}, tips};
+    LogPane pane{*area, *saveButton, *clearButton, tips};
+    app::EventLogController log{t.app, app::MainLogControls{*logUserActions, pane}};
     std::unique_ptr<SecondView> second;
     std::unique_ptr<LogPane> secondPane;
 };
 
-} // namespace quendal::app
+} // namespace quendal::ui
