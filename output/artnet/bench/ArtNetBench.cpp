@@ -10,7 +10,7 @@
 namespace {
 
 using namespace quendal;
-using namespace quendal::artnet;
+using namespace quendal::output::artnet;
 
 // Counts what is sent instead of keeping it, so long runs do not grow memory.
 class NullEndpoint final : public DatagramEndpoint {

@@ -31,10 +31,10 @@
 
 namespace {
 
-using quendal::artnet::ArtNetSocketConfig;
-using quendal::artnet::cQZArtNetSocket_monoport;
-using quendal::artnet::cQZArtNetSocketEvents;
-using quendal::artnet::opCode;
+using quendal::output::artnet::ArtNetSocketConfig;
+using quendal::output::artnet::cQZArtNetSocket_monoport;
+using quendal::output::artnet::cQZArtNetSocketEvents;
+using quendal::output::artnet::opCode;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kReceiverAddress = "127.0.0.1";

@@ -32,7 +32,7 @@
 namespace {
 
 using namespace quendal;
-using namespace quendal::artnet;
+using namespace quendal::output::artnet;
 
 void fail(const char* what, int line)
 {

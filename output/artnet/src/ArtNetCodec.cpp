@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace quendal::artnet::codec {
+namespace quendal::output::artnet::codec {
 
 namespace {
 
@@ -364,4 +364,4 @@ std::optional<PollReply> parsePollReply(std::span<const std::uint8_t> buffer)
     return reply;
 }
 
-} // namespace quendal::artnet::codec
+} // namespace quendal::output::artnet::codec

@@ -8,7 +8,7 @@
 // disconnect), so the loops index the lists afresh after every event and hold no
 // references or iterators across one.
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 
 void cQZArtNetSocket_monoport::dataAvailable()
 {
@@ -254,4 +254,4 @@ void cQZArtNetSocket_monoport::updateSelectedDMXdestination()
     }
 }
 
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

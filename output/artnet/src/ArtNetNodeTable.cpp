@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 
 ArtNetNodeTable::ArtNetNodeTable(std::size_t destinationCap)
     : destinationCap_(std::min<std::size_t>(destinationCap, 0xFFFF))
@@ -187,4 +187,4 @@ bool ArtNetNodeTable::forgetQuietUnlisted(double now, double timeoutSeconds)
     return std::erase_if(unlisted_, [&](const auto& item) { return now - item.second > timeoutSeconds; }) > 0;
 }
 
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 
 cQZArtNetSocket_monoport::cQZArtNetSocket_monoport(DatagramEndpoint& endpoint, TimerFactory& timers,
                                                    const MonotonicClock& monotonicClock,
@@ -331,4 +331,4 @@ std::uint32_t cQZArtNetSocket_monoport::IPaddressStringToBinary(std::string_view
     return *value;
 }
 
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

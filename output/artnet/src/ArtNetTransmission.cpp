@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 
 void cQZArtNetSocket_monoport::setDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values)
 {
@@ -137,4 +137,4 @@ std::vector<std::uint8_t> cQZArtNetSocket_monoport::DMXallChannelValues() const
     return {pDMXdataBuffer.begin() + static_cast<std::ptrdiff_t>(codec::artDmxChannelByte(1)), pDMXdataBuffer.end()};
 }
 
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

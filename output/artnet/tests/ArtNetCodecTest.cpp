@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 namespace {
 
 using quendal::testing::PrintTo;
@@ -300,4 +300,4 @@ TEST(ArtNetPackets, DmxHeaderIsWrittenWholeInFrontOfTheChannels)
 }
 
 } // namespace
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 namespace {
 
 using quendal::testing::PrintTo;
@@ -330,4 +330,4 @@ TEST_F(ArtNetDiscovery, InvalidPortNumberGivesAnEmptyRecord)
 }
 
 } // namespace
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

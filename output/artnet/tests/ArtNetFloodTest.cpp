@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 namespace {
 
 using testsupport::ArtNetSocketTest;
@@ -171,4 +171,4 @@ TEST_F(ArtNetSmallCap, NodesPastTheCapAreCountedUntilTheyFallQuiet)
 }
 
 } // namespace
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 namespace {
 
 using testsupport::ArtNetSocketTest;
@@ -263,4 +263,4 @@ TEST_F(ArtNetKeepAlive, AnErrorHandlerThatDisconnectsStopsIt)
 }
 
 } // namespace
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 namespace {
 
 using testsupport::artPollFromController;
@@ -149,4 +149,4 @@ TEST_F(ArtNetNetwork, AHandlerThatDisconnectsDuringTheChangeEndsIt)
 }
 
 } // namespace
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 namespace {
 
 using quendal::testing::PrintTo;
@@ -199,4 +199,4 @@ TEST(ArtNetNodeTable, ClearForgetsEverythingIncludingTheCounts)
 }
 
 } // namespace
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 namespace {
 
 using quendal::testing::PrintTo;
@@ -355,4 +355,4 @@ TEST(ArtNetSocketLifetime, OpenAtConstructionClosingAtDestruction)
 }
 
 } // namespace
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 namespace {
 
 using quendal::testing::PrintTo;
@@ -160,4 +160,4 @@ TEST_F(ArtNetSelection, OwnerMayPickFromInsideTheListEvent)
 }
 
 } // namespace
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace quendal::artnet::testsupport {
+namespace quendal::output::artnet::testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -149,4 +149,4 @@ protected:
     cQZArtNetSocket_monoport socket;
 };
 
-} // namespace quendal::artnet::testsupport
+} // namespace quendal::output::artnet::testsupport

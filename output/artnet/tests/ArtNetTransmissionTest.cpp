@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 namespace {
 
 using quendal::testing::PrintTo;
@@ -280,4 +280,4 @@ TEST_F(ArtNetTransmission, SendErrorsGoThroughTheErrorEvent)
 }
 
 } // namespace
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace quendal::output {
+namespace quendal::output::lanbox {
 namespace {
 
 constexpr std::size_t kSequenceOffset = 2;
@@ -127,4 +127,4 @@ std::uint16_t cQZLanBoxUDPsocket::nextSequenceNumber()
     return pLastUsedSequenceNumber;
 }
 
-} // namespace quendal::output
+} // namespace quendal::output::lanbox

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quendal::output {
+namespace quendal::output::lanbox {
 namespace {
 
 TEST(LanBoxOverUDP, TheLanBoxReceivesTheExactChannelWriteOnTheSharedPort)
@@ -44,4 +44,4 @@ TEST(LanBoxOverUDP, TheLanBoxReceivesTheExactChannelWriteOnTheSharedPort)
 }
 
 } // namespace
-} // namespace quendal::output
+} // namespace quendal::output::lanbox

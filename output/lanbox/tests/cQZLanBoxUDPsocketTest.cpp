@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quendal::output {
+namespace quendal::output::lanbox {
 namespace {
 
 using quendal::testing::PrintTo;
@@ -289,4 +289,4 @@ TEST(LanBoxSocketLifetime, DestructionClosesTheEndpointAndStopsForwardingItsErro
 }
 
 } // namespace
-} // namespace quendal::output
+} // namespace quendal::output::lanbox

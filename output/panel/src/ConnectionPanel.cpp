@@ -25,7 +25,7 @@ ConnectionPanel::ConnectionPanel(ConnectionPanelParts parts)
     , pPrimaryBroadcastAddress(parts.artNet.config().broadcastAddress)
     , pNetworkChoices(network::ArtNetNetworkChoices({}, pPrimaryBroadcastAddress).rows())
 {
-    artnet::cQZArtNetSocketEvents& events = parts_.artNet.events();
+    output::artnet::cQZArtNetSocketEvents& events = parts_.artNet.events();
     events.DMXdestinationsListChange = [this](std::int64_t index) { ArtNetSocket_DMXdestinationsListChange(index); };
     events.DMXdestinationDataChange = [this](std::int64_t index) { ArtNetSocket_DMXdestinationDataChange(index); };
     events.DMXdestinationSelectionChange = [this](std::int64_t index) {
@@ -38,7 +38,7 @@ ConnectionPanel::ConnectionPanel(ConnectionPanelParts parts)
 ConnectionPanel::~ConnectionPanel()
 {
     // The sockets may outlive the panel: they must not call into it once it is gone.
-    artnet::cQZArtNetSocketEvents& events = parts_.artNet.events();
+    output::artnet::cQZArtNetSocketEvents& events = parts_.artNet.events();
     events.DMXdestinationsListChange = nullptr;
     events.DMXdestinationDataChange = nullptr;
     events.DMXdestinationSelectionChange = nullptr;
@@ -80,7 +80,7 @@ bool ConnectionPanel::connectLanBox()
     if (!checkLanBoxSettings(port, address)) {
         return false;
     }
-    cQZLanBoxUDPsocket& lanBox = parts_.lanBox;
+    lanbox::cQZLanBoxUDPsocket& lanBox = parts_.lanBox;
     lanBox.setDestinationAddress(address);
     pLanBoxBindErrorMessage.clear();
     // Bound at start-up on this very port: binding again would only drop the socket briefly.
@@ -98,7 +98,7 @@ bool ConnectionPanel::connectLanBox()
 
 void ConnectionPanel::updateArtNetDMXvaluesFromBuffer()
 {
-    std::array<std::uint8_t, artnet::kDMXchannelCount> universe{};
+    std::array<std::uint8_t, output::artnet::kDMXchannelCount> universe{};
     const std::int64_t start = parts_.desk.ArtNetStartAddressZeroBased();
     for (int dimmer = 1; dimmer <= desk::kDimmerCount; ++dimmer) {
         const std::int64_t slot = start + dimmer - 1;

@@ -58,8 +58,8 @@ void ConnectionPanel::windowClosing()
         parts_.lanBox.disconnect();
     }
     if (outputStatus() == OutputStatusType::artNet) {
-        artnet::cQZArtNetSocket_monoport& artNet = parts_.artNet;
-        const std::array<std::uint8_t, artnet::kDMXchannelCount> silence{};
+        output::artnet::cQZArtNetSocket_monoport& artNet = parts_.artNet;
+        const std::array<std::uint8_t, output::artnet::kDMXchannelCount> silence{};
         artNet.setDMXvalues(1, silence);
         // A frame went out less than 25 ms ago, so this one waits for a timer that will not
         // run once the program has quit. The rig must go dark: send it now.
@@ -80,7 +80,7 @@ void ConnectionPanel::zeroLanBoxChannels()
     // fail 512 times. An error left over from earlier in the session does not stop it,
     // since the rig must still be silenced.
     const std::uint64_t errorsBefore = pLanBoxErrorCount;
-    for (std::int64_t channel = cQZLanBoxUDPsocket::kFirstChannel; channel <= cQZLanBoxUDPsocket::kLastChannel;
+    for (std::int64_t channel = lanbox::cQZLanBoxUDPsocket::kFirstChannel; channel <= lanbox::cQZLanBoxUDPsocket::kLastChannel;
          ++channel) {
         parts_.lanBox.setDMXvalue(channel, 0);
         if (pLanBoxErrorCount != errorsBefore) {

@@ -16,7 +16,7 @@ namespace quendal::output::panel {
 
 namespace {
 
-DestinationRow rowFor(const artnet::DMXdestinationType& destination)
+DestinationRow rowFor(const output::artnet::DMXdestinationType& destination)
 {
     return {destination.IPaddress,
             destination.nodeName,
@@ -78,7 +78,7 @@ void ConnectionPanel::ArtNetSocket_DMXdestinationsListChange(std::int64_t index)
     // counts as a change and sends it the whole universe.
     pRows.clear();
     pSelectedRow = -1;
-    const artnet::cQZArtNetSocket_monoport& artNet = parts_.artNet;
+    const output::artnet::cQZArtNetSocket_monoport& artNet = parts_.artNet;
     for (std::int64_t i = 0; i < artNet.DMXdestinationCount(); ++i) {
         pRows.push_back(rowFor(artNet.DMXdestination(i)));
     }

@@ -6,7 +6,7 @@
 namespace quendal::output::panel {
 namespace {
 
-using artnet::testsupport::outputNode;
+using output::artnet::testsupport::outputNode;
 using quendal::testing::PrintTo;
 
 // Art-Net live with dimmer 1 at 200, and a node with the wanted port address just

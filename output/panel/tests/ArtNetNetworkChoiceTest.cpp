@@ -3,8 +3,8 @@
 namespace quendal::output::panel {
 namespace {
 
-using artnet::testsupport::artPollFromController;
-using artnet::testsupport::outputNode;
+using output::artnet::testsupport::artPollFromController;
+using output::artnet::testsupport::outputNode;
 using quendal::testing::FakeNetworkInterfaceSource;
 
 constexpr const char* kPrimary = "2.x.x.x (Art-Net primary)";

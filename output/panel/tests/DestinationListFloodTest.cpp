@@ -5,7 +5,7 @@
 namespace quendal::output::panel {
 namespace {
 
-using artnet::testsupport::spoofedNode;
+using output::artnet::testsupport::spoofedNode;
 using quendal::testing::PrintTo;
 
 // The destination list as the main window has it: list changes at most every 250 ms, and

@@ -3,7 +3,7 @@
 namespace quendal::output::panel {
 namespace {
 
-using artnet::testsupport::outputNode;
+using output::artnet::testsupport::outputNode;
 
 // A node with DMX outputs on ports 0..outputs-1, at Net net, Sub-Net subnet, universes
 // 0, 1, ... on those ports.

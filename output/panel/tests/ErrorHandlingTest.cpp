@@ -62,7 +62,7 @@ TEST_F(ErrorHandlingTest, ContinueInTheArtNetErrorDialogKeepsTheOutputLive)
 TEST_F(ErrorHandlingTest, DisconnectInTheArtNetErrorDialogTakesTheOutputDown)
 {
     artNetLive();
-    reply(artnet::testsupport::outputNode(10));
+    reply(output::artnet::testsupport::outputNode(10));
     dialogs().willAnswer(DialogAnswer::action);
 
     artNetSocketError(7, "Network unreachable");
@@ -98,7 +98,7 @@ TEST_F(ErrorHandlingTest, TheListFollowsTheNodesWhileTheErrorDialogIsOpen)
     artNetLive();
     std::size_t rowsWhileOpen = 0;
     dialogs().willAnswer(DialogAnswer::action, [&] {
-        reply(artnet::testsupport::outputNode(10, 2));
+        reply(output::artnet::testsupport::outputNode(10, 2));
         rowsWhileOpen = view().rows.size();
     });
 
@@ -117,7 +117,7 @@ TEST_F(ErrorHandlingTest, DisconnectFromInsideDiscoveryLeavesTheTabEmptyAndDown)
     rig().artNetEndpoint.failSends(65, "No route to host");
     dialogs().willAnswer(DialogAnswer::action);
 
-    reply(artnet::testsupport::outputNode(10, 2));
+    reply(output::artnet::testsupport::outputNode(10, 2));
 
     EXPECT_EQ(dialogs().shown,
               (std::vector<DialogRequest>{artNetErrorDialog("Runtime exception 65: No route to host")}));

@@ -144,7 +144,7 @@ TEST_F(PanelTest, ArtNetConnectPollsAndSendsTheRecordedLevelsOnceADestinationIsS
     EXPECT_EQ(poll.data[9], 0x20);
     EXPECT_TRUE(frames().empty()) << "no destination yet";
 
-    reply(artnet::testsupport::outputNode(10));
+    reply(output::artnet::testsupport::outputNode(10));
 
     const auto sent = frames();
     ASSERT_EQ(sent.size(), 1u);

@@ -23,8 +23,8 @@
 
 namespace quendal::output::panel {
 
-using artnet::testsupport::Bytes;
-using artnet::testsupport::NodeReply;
+using output::artnet::testsupport::Bytes;
+using output::artnet::testsupport::NodeReply;
 using quendal::testing::SentDatagram;
 
 // What the main window builds around the panel: the real sockets over fake endpoints and
@@ -33,7 +33,7 @@ using quendal::testing::SentDatagram;
 // back, as Qt's controls do. The machine's interfaces are the ones the test lists.
 struct PanelRig {
     PanelRig(PanelSettings& settings, const NetworkInterfaceSource& networks,
-             artnet::ArtNetSocketConfig artNetConfig = {})
+             output::artnet::ArtNetSocketConfig artNetConfig = {})
         : artNet(artNetEndpoint, clock, clock, clock, std::move(artNetConfig)),
           desk(clock, desk::DeskPorts{output, lamps, log, deskPreferences, toolTips}),
           panel(ConnectionPanelParts{artNet, lanBox, desk, lamps, settings, dialogs, view, networks})
@@ -48,8 +48,8 @@ struct PanelRig {
     quendal::testing::FakeClock clock;
     quendal::testing::FakeDatagramEndpoint artNetEndpoint;
     quendal::testing::FakeDatagramEndpoint lanBoxEndpoint;
-    artnet::cQZArtNetSocket_monoport artNet;
-    cQZLanBoxUDPsocket lanBox{lanBoxEndpoint};
+    output::artnet::cQZArtNetSocket_monoport artNet;
+    lanbox::cQZLanBoxUDPsocket lanBox{lanBoxEndpoint};
     SocketDeskOutput output{artNet, lanBox};
     desk::LampLevels lamps;
     desk::testing::RecordingEventLog log;
@@ -96,7 +96,7 @@ protected:
     // A node answers the poll.
     void reply(const NodeReply& node)
     {
-        rig().artNetEndpoint.inject(node.address(), 6454, artnet::testsupport::makePollReply(node));
+        rig().artNetEndpoint.inject(node.address(), 6454, output::artnet::testsupport::makePollReply(node));
     }
 
     void setLever(int dimmer, std::int64_t level) { desk().slider(dimmer).setValue(level); }
@@ -129,7 +129,7 @@ protected:
     quendal::testing::FakeNetworkInterfaceSource networks;
     // The sockets' addresses for the next restart(). The destination list follows every
     // change of the socket's list as it happens; tests of the spacing set it.
-    artnet::ArtNetSocketConfig artNetConfig = artnet::testsupport::everyChangeConfig();
+    output::artnet::ArtNetSocketConfig artNetConfig = output::artnet::testsupport::everyChangeConfig();
 
 private:
     std::unique_ptr<PanelRig> rig_;

@@ -13,7 +13,7 @@ protected:
     void connectToANode()
     {
         pressArtNet();
-        reply(artnet::testsupport::outputNode(10));
+        reply(output::artnet::testsupport::outputNode(10));
         settle();
         forgetSent();
     }

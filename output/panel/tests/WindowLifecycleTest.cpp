@@ -45,7 +45,7 @@ TEST_F(WindowLifecycleTest, OpeningLoadsTheWantedPortAddress)
 TEST_F(WindowLifecycleTest, ClosingStoresTheWantedPortAddressAndTheStartAddress)
 {
     pressArtNet();
-    NodeReply node = artnet::testsupport::outputNode(10, 1, 6);
+    NodeReply node = output::artnet::testsupport::outputNode(10, 1, 6);
     node.netSwitch = 2;
     node.swOut[0] = 9;
     reply(node);
@@ -121,7 +121,7 @@ TEST_F(WindowLifecycleTest, AnEarlierLanBoxErrorDoesNotStopTheZeroing)
 TEST_F(WindowLifecycleTest, ClosingWithArtNetLiveSendsOneAllZeroFrameAtOnceAndStaysBound)
 {
     pressArtNet();
-    reply(artnet::testsupport::outputNode(10));
+    reply(output::artnet::testsupport::outputNode(10));
     setLever(1, 255);
     setLever(2, 100);
     settle();

@@ -25,7 +25,7 @@ std::string destinationListHeader()
     return "IP Address\tName\tO/P\tNet\tSubnet\tUniverse";
 }
 
-std::string destinationLine(const artnet::DMXdestinationType& destination)
+std::string destinationLine(const output::artnet::DMXdestinationType& destination)
 {
     return destination.IPaddress + '\t' + printableName(destination.nodeName) + '\t' +
            std::to_string(destination.outputNumber) + '\t' + std::to_string(destination.net) +
@@ -33,7 +33,7 @@ std::string destinationLine(const artnet::DMXdestinationType& destination)
            std::to_string(destination.universe);
 }
 
-std::string destinationSummary(const artnet::DMXdestinationType& destination)
+std::string destinationSummary(const output::artnet::DMXdestinationType& destination)
 {
     return destination.IPaddress + " \"" + printableName(destination.nodeName) + "\" output " +
            std::to_string(destination.outputNumber) + ", Net " + std::to_string(destination.net) +

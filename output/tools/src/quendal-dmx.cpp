@@ -28,9 +28,9 @@
 
 namespace {
 
-using quendal::artnet::ArtNetSocketConfig;
-using quendal::artnet::cQZArtNetSocket_monoport;
-using quendal::artnet::cQZArtNetSocketEvents;
+using quendal::output::artnet::ArtNetSocketConfig;
+using quendal::output::artnet::cQZArtNetSocket_monoport;
+using quendal::output::artnet::cQZArtNetSocketEvents;
 using quendal::tools::DmxToolCommand;
 using quendal::tools::DmxToolOptions;
 
@@ -166,7 +166,7 @@ int artnetSend(QCoreApplication& app, const DmxToolOptions& options)
     bool written = false;
     bool holding = false;
     bool lostDuringHold = false;
-    quendal::artnet::DMXdestinationType sentTo;
+    quendal::output::artnet::DMXdestinationType sentTo;
     const auto finish = [&] {
         result = errors == 0 && !lostDuringHold ? kExitOk : kExitFailure;
         app.quit();
@@ -252,7 +252,7 @@ int artnetSend(QCoreApplication& app, const DmxToolOptions& options)
 int lanboxSend(const DmxToolOptions& options)
 {
     quendal::QtDatagramEndpoint endpoint;
-    quendal::output::cQZLanBoxUDPsocket socket(endpoint, options.lanboxAddress,
+    quendal::output::lanbox::cQZLanBoxUDPsocket socket(endpoint, options.lanboxAddress,
                                                options.lanboxPort);
     int errors = 0;
     socket.setErrorHandler([&errors](const quendal::SocketError& error) {

@@ -7,7 +7,7 @@ namespace {
 
 TEST(DmxToolOutput, LineHasTheHeadersSixColumnsInPlainDecimal)
 {
-    artnet::DMXdestinationType destination;
+    output::artnet::DMXdestinationType destination;
     destination.IPaddress = "2.0.0.10";
     destination.nodeName = "Dimmer rack SR";
     destination.outputNumber = 3;
@@ -24,7 +24,7 @@ TEST(DmxToolOutput, LineHasTheHeadersSixColumnsInPlainDecimal)
 
 TEST(DmxToolOutput, ControlCharactersInTheNodeNameCannotSplitTheLine)
 {
-    artnet::DMXdestinationType destination;
+    output::artnet::DMXdestinationType destination;
     destination.IPaddress = "2.0.0.11";
     destination.nodeName = "a\tb\nc\rd\x7f" "e";
 
@@ -35,7 +35,7 @@ TEST(DmxToolOutput, ControlCharactersInTheNodeNameCannotSplitTheLine)
 
 TEST(DmxToolOutput, BytesBeyondAsciiInTheNodeNameReachNoTerminal)
 {
-    artnet::DMXdestinationType destination;
+    output::artnet::DMXdestinationType destination;
     destination.IPaddress = "2.0.0.12";
     // 0x9B is CSI on an 8-bit terminal; the UTF-8 for "é" holds such bytes too.
     destination.nodeName = "x\x9B" "2J\x80\xFF\xC3\xA9" "y";

@@ -38,8 +38,8 @@
 
 namespace quendal::ui {
 
-using artnet::testsupport::Bytes;
-using artnet::testsupport::NodeReply;
+using output::artnet::testsupport::Bytes;
+using output::artnet::testsupport::NodeReply;
 using quendal::testing::SentDatagram;
 
 // The Connect and Preferences tabs as the main window holds them, at their window pixels,
@@ -128,7 +128,7 @@ protected:
 
     void reply(const NodeReply& node)
     {
-        artNetEndpoint.inject(node.address(), 6454, artnet::testsupport::makePollReply(node));
+        artNetEndpoint.inject(node.address(), 6454, output::artnet::testsupport::makePollReply(node));
     }
 
     std::vector<SentDatagram> sentWithOpCode(std::uint8_t opCodeHighByte) const
@@ -151,8 +151,8 @@ protected:
     quendal::testing::FakeClock clock;
     quendal::testing::FakeDatagramEndpoint artNetEndpoint;
     quendal::testing::FakeDatagramEndpoint lanBoxEndpoint;
-    artnet::cQZArtNetSocket_monoport artNet{artNetEndpoint, clock, clock, clock};
-    output::cQZLanBoxUDPsocket lanBox{lanBoxEndpoint};
+    output::artnet::cQZArtNetSocket_monoport artNet{artNetEndpoint, clock, clock, clock};
+    output::lanbox::cQZLanBoxUDPsocket lanBox{lanBoxEndpoint};
     output::panel::SocketDeskOutput output{artNet, lanBox};
     desk::LampLevels lamps;
     desk::testing::RecordingEventLog log;

@@ -14,7 +14,7 @@
 namespace quendal::ui {
 namespace {
 
-using artnet::testsupport::outputNode;
+using output::artnet::testsupport::outputNode;
 using quendal::testing::FakeNetworkInterfaceSource;
 
 const QString kWarning = QStringLiteral("Check your network settings");

@@ -17,9 +17,9 @@ namespace quendal::application {
 struct DeskNetworkSetup {
     // The Art-Net socket's bind address, its port, and the broadcast address of the
     // primary network that the "Network" pop-up offers first.
-    artnet::ArtNetSocketConfig artNet;
+    output::artnet::ArtNetSocketConfig artNet;
     // The LanBox socket binds here, on the port the user gives.
-    std::string lanBoxBindAddress = output::kLanBoxBindAddress;
+    std::string lanBoxBindAddress = output::lanbox::kLanBoxBindAddress;
     // The machine's interfaces for the "Network" pop-up; the system's own when null.
     // Must outlive the run.
     const NetworkInterfaceSource* interfaces = nullptr;

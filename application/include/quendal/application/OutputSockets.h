@@ -19,8 +19,8 @@ public:
     OutputSockets(const OutputSockets&) = delete;
     OutputSockets& operator=(const OutputSockets&) = delete;
 
-    artnet::cQZArtNetSocket_monoport& artNet() { return artNet_; }
-    output::cQZLanBoxUDPsocket& lanBox() { return lanBox_; }
+    output::artnet::cQZArtNetSocket_monoport& artNet() { return artNet_; }
+    output::lanbox::cQZLanBoxUDPsocket& lanBox() { return lanBox_; }
     desk::DeskOutput& deskOutput() { return deskOutput_; }
     const NetworkInterfaceSource& interfaces() const { return interfaces_; }
 
@@ -31,8 +31,8 @@ private:
     const NetworkInterfaceSource& interfaces_;
     QtDatagramEndpoint artNetEndpoint_;
     QtDatagramEndpoint lanBoxEndpoint_;
-    artnet::cQZArtNetSocket_monoport artNet_;
-    output::cQZLanBoxUDPsocket lanBox_;
+    output::artnet::cQZArtNetSocket_monoport artNet_;
+    output::lanbox::cQZLanBoxUDPsocket lanBox_;
     output::panel::SocketDeskOutput deskOutput_;
 };
 

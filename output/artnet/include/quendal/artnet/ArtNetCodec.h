@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 
 // Our own numbering of the Art-Net op-codes; not the wire codes, and not in wire order.
 enum class opCode : std::uint8_t {
@@ -155,4 +155,4 @@ struct PollReply {
 std::optional<PollReply> parsePollReply(std::span<const std::uint8_t> buffer);
 
 } // namespace codec
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 
 // One node as the table keeps it: its reply, read once, and when it last answered.
 struct ArtNetNode {
@@ -108,4 +108,4 @@ private:
     std::unordered_map<std::uint32_t, double> unlisted_;
 };
 
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 
 // One DMX output port of a node; identified by (IPaddress, outputNumber).
 struct DMXdestinationType {
@@ -17,4 +17,4 @@ struct DMXdestinationType {
     friend bool operator==(const DMXdestinationType&, const DMXdestinationType&) = default;
 };
 
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quendal::artnet {
+namespace quendal::output::artnet {
 
 struct ArtNetSocketConfig {
     std::string bindAddress = output::kArtNetBindAddress;
@@ -244,4 +244,4 @@ private:
     bool listChangePending_ = false;
 };
 
-} // namespace quendal::artnet
+} // namespace quendal::output::artnet

@@ -32,6 +32,7 @@ public:
 
     LogWindow* logWindow() const { return log_; }
     TextWindow* aboutWindow() const { return about_; }
+    TextWindow* manualWindow() const { return manual_; }
 
     // Closes every open window, as quitting does; each stores its place.
     void closeAll();

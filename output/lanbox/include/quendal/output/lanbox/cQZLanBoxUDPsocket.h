@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace quendal::output {
+namespace quendal::output::lanbox {
 
 // The LanBox listens on every interface of this machine unless told otherwise.
 inline constexpr const char* kLanBoxBindAddress = "0.0.0.0";
@@ -85,4 +85,4 @@ private:
     ErrorHandler onError_;
 };
 
-} // namespace quendal::output
+} // namespace quendal::output::lanbox

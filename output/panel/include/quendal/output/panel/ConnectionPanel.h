@@ -20,8 +20,8 @@ namespace quendal::output::panel {
 
 // What the panel works on. Everything must outlive the panel.
 struct ConnectionPanelParts {
-    artnet::cQZArtNetSocket_monoport& artNet;
-    cQZLanBoxUDPsocket& lanBox;
+    output::artnet::cQZArtNetSocket_monoport& artNet;
+    lanbox::cQZLanBoxUDPsocket& lanBox;
     // Holds outputStatus and the Art-Net start address, and takes the keys the tab passes on.
     desk::Desk& desk;
     // The level each dimmer last asserted, from which whole Art-Net frames are rebuilt.

@@ -12,7 +12,7 @@ namespace quendal::output::panel {
 // panel; this class only passes the calls on.
 class SocketDeskOutput final : public desk::DeskOutput {
 public:
-    SocketDeskOutput(artnet::cQZArtNetSocket_monoport& artNet, cQZLanBoxUDPsocket& lanBox)
+    SocketDeskOutput(output::artnet::cQZArtNetSocket_monoport& artNet, lanbox::cQZLanBoxUDPsocket& lanBox)
         : artNet_(artNet), lanBox_(lanBox)
     {
     }
@@ -25,8 +25,8 @@ public:
     }
 
 private:
-    artnet::cQZArtNetSocket_monoport& artNet_;
-    cQZLanBoxUDPsocket& lanBox_;
+    output::artnet::cQZArtNetSocket_monoport& artNet_;
+    lanbox::cQZLanBoxUDPsocket& lanBox_;
 };
 
 } // namespace quendal::output::panel
