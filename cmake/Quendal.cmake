@@ -62,6 +62,38 @@ function(quendal_leave_test_support_out_of_all)
   endwhile()
 endfunction()
 
+# Parsing Qt's headers is most of the time a Qt source takes to compile. Every Qt library and
+# widget test reuses one precompiled header of the classes most of them include; it is made
+# once per build, with the same flags as its users (position-independent C++20, Widgets on
+# the include path). ccache cannot cache a compilation that reads a precompiled header, so a
+# build through a compiler launcher goes without.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(quendal_pch_default OFF)
+else()
+  set(quendal_pch_default ON)
+endif()
+option(QUENDAL_PRECOMPILED_QT "Compile the Qt targets with one shared precompiled header of Qt" ${quendal_pch_default})
+
+function(quendal_precompiled_qt target)
+  if(NOT QUENDAL_PRECOMPILED_QT)
+    return()
+  endif()
+  if(NOT TARGET quendal_qt_precompiled)
+    set(source ${PROJECT_BINARY_DIR}/generated/QtPrecompiled.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own compilation unit.\n")
+    add_library(quendal_qt_precompiled OBJECT EXCLUDE_FROM_ALL ${source})
+    target_link_libraries(quendal_qt_precompiled PRIVATE Qt6::Widgets)
+    # -Wpedantic changes what the compiler predefines, so the users' warnings come along.
+    quendal_warnings(quendal_qt_precompiled)
+    target_precompile_headers(quendal_qt_precompiled PRIVATE
+      <QObject> <QString> <QStringList> <QPointer> <QTimer>
+      <QColor> <QImage> <QPainter>
+      <QAction> <QApplication> <QCheckBox> <QLabel> <QLineEdit> <QMenuBar> <QPushButton>
+      <QTextEdit> <QWidget>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM quendal_qt_precompiled)
+endfunction()
+
 # Test code is most of the code we compile and runs for milliseconds, so it is built without
 # optimisation; the code under test keeps the build type's flags.
 function(quendal_test_options target)
@@ -148,6 +180,7 @@ function(quendal_add_widget_gtest target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} quendal_platform_testing quendal_ui_testing GTest::gmock)
   quendal_warnings(${target})
   quendal_test_options(${target})
+  quendal_precompiled_qt(${target})
   # One label only: gtest_discover_tests splits a list into separate property arguments.
   set(label widgets)
   if(ARG_LABELS)
@@ -167,4 +200,8 @@ function(quendal_qt_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS})
   quendal_warnings(${target})
+  # Not where Qt Core alone is linked: the header holds Widgets.
+  if(NOT ARG_PUBLIC_LIBS STREQUAL "Qt6::Core")
+    quendal_precompiled_qt(${target})
+  endif()
 endfunction()
