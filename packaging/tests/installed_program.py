@@ -95,3 +95,42 @@ def check_desk_starts_with_resources(checks, prefix, where, timeout=60):
         checks.check(f"the desk starts {where} and reads its resources beside it",
                      shown and status == 0 and not unread,
                      f"shown {shown}, status {status}, stderr {''.join(stderr)[-800:]!r}")
+
+
+# What FORTIFY never wraps: the copies and fills the compiler and the standard library emit
+# themselves, for objects whose size is known. A program that makes no other libc call
+# FORTIFY can check shows as "only unprotected functions found" although it was built with it.
+COMPILER_EMITTED = {"memcpy", "memmove", "memset"}
+
+
+def check_hardening(checks, program):
+    """hardening-check (devscripts) on an unstripped PROGRAM: PIE, stack protector, FORTIFY,
+    full RELRO and immediate binding, each found. Two of its reports cannot say yes on Debian
+    12 and are checked otherwise: stack-clash probes only appear in functions with frames
+    larger than a page, so "unknown" passes; and glibc's start-up files carry no IBT/SHSTK
+    note, so the linker never marks a program, and instead the program's own main must start
+    with the endbr64 that -fcf-protection puts there."""
+    name = os.path.basename(program)
+    report = subprocess.run(["hardening-check", "--verbose", program], capture_output=True, text=True)
+    features, unprotected = {}, set()
+    for line in report.stdout.splitlines()[1:]:
+        if line.startswith("\tunprotected: "):
+            unprotected.add(line.split(": ", 1)[1].strip())
+        elif ": " in line and not line.startswith("\t"):
+            feature, value = line.strip().split(": ", 1)
+            features[feature] = value
+    print(f"{name}: " + "; ".join(f"{feature}: {value}" for feature, value in features.items()))
+
+    for feature in ("Position Independent Executable", "Stack protected", "Read-only relocations",
+                    "Immediate binding"):
+        checks.check(f"{name}: {feature}", features.get(feature, "").startswith("yes"), features.get(feature))
+    fortify = features.get("Fortify Source functions", "")
+    checks.check(f"{name}: FORTIFY", fortify.startswith("yes") or (
+        fortify.startswith("no, only unprotected") and unprotected <= COMPILER_EMITTED), f"{fortify} {sorted(unprotected)}")
+    clash = features.get("Stack clash protection", "")
+    checks.check(f"{name}: stack clash protection", clash.startswith(("yes", "unknown")), clash)
+    main = subprocess.run(["objdump", "--disassemble=main", "--no-show-raw-insn", program],
+                          capture_output=True, text=True).stdout.split("<main>:", 1)
+    first = main[1].strip().splitlines()[0].split()[-1] if len(main) == 2 and main[1].strip() else ""
+    checks.check(f"{name}: control flow protection", features.get("Control flow integrity", "").startswith("yes")
+                 or first == "endbr64", f"main starts with {first!r}")

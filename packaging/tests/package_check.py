@@ -10,7 +10,8 @@
       builder's umask;
   unpacked with dpkg-deb -x into a temporary folder, quendal --version and quendal-dmx
       --help run from there, and the desk starts and finds its resources beside it;
-  lintian finds no error in the package (its warnings and notes are printed).
+  lintian finds no error in the package (its warnings and notes are printed), and none of
+      its tags for a program built without Debian's hardening or stripped as it is not.
 The package is built in a temporary folder; the build folder only lends its CPack set-up.
 """
 
@@ -82,5 +83,9 @@ with tempfile.TemporaryDirectory() as work:
     print(f"lintian ({time.monotonic() - started:.1f} s), status {lint.returncode}:\n{(lint.stdout + lint.stderr).strip()}")
     errors = [line for line in lint.stdout.splitlines() if line.startswith("E:")]
     checks.check("lintian finds no error", lint.returncode == 0 and not errors, errors)
+    unhardened = [line for line in lint.stdout.splitlines() if len(line.split()) > 2 and line.split()[2] in (
+        "hardening-no-bindnow", "hardening-no-fortify-functions", "hardening-no-pie", "hardening-no-relro",
+        "binary-has-unneeded-section")]
+    checks.check("lintian finds the programs hardened and stripped as Debian's", not unhardened, unhardened)
 
 sys.exit(checks.status())

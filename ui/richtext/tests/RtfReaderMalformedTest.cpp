@@ -2,11 +2,15 @@
 #include "quendal/richtext/RtfReader.h"
 #include "quendal/richtext/TextEncoding.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include "quendal/testing/NamedCases.h"
 
 namespace quendal::richtext {
@@ -23,10 +27,11 @@ void expectSoundText(const RichText& text)
         for (const Run& run : paragraph.runs) {
             EXPECT_FALSE(run.text.empty());
             EXPECT_TRUE(isValidUtf8(run.text)) << run.text;
-            for (char c : run.text) {
-                const auto byte = static_cast<unsigned char>(c);
-                EXPECT_TRUE(byte >= 0x20 || c == '\t' || c == '\n') << int(byte);
-            }
+            // One check per run, not per byte: runs past the limits hold megabytes.
+            const auto control = std::find_if(run.text.begin(), run.text.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n';
+            });
+            EXPECT_EQ(control, run.text.end()) << int(static_cast<unsigned char>(*control));
         }
     }
 }
@@ -37,7 +42,7 @@ struct MalformedCase {
     const char* expected;
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+using quendal::testing::PrintTo;
 
 const MalformedCase kMalformed[] = {
     {"ExtraClosingBrace", R"({\rtf1 a}} b})", "a b"},
@@ -90,81 +95,113 @@ TEST(RtfReaderMalformedReport, FlagsWhatWasRepaired)
               1);
 }
 
-TEST(RtfReaderLimits, NestingBeyondTheLimitIsFlattenedNotRecursed)
+// The repairs a limit can force, by their names in ReadReport, so that a case states every
+// flag it expects raised and, by leaving it out, every one it expects clear.
+std::string raisedLimitFlags(const ReadReport& report)
 {
-    const std::size_t depth = 200'000;
-    std::string rtf = "{\\rtf1 " + std::string(depth, '{') + "\\b deep" + std::string(depth, '}') +
-                      " after}";
-    const RichText text = readRtf(rtf);
-    EXPECT_TRUE(text.report.nestingTooDeep);
-    EXPECT_FALSE(text.report.unbalancedBraces);
-    EXPECT_EQ(text.plainText(), "deep after");
+    std::string flags;
+    const std::pair<bool ReadReport::*, const char*> named[] = {
+        {&ReadReport::inputTruncated, "inputTruncated"},
+        {&ReadReport::nestingTooDeep, "nestingTooDeep"},
+        {&ReadReport::unbalancedBraces, "unbalancedBraces"},
+        {&ReadReport::runLimitReached, "runLimitReached"},
+        {&ReadReport::paragraphLimitReached, "paragraphLimitReached"},
+    };
+    for (const auto& [flag, name] : named) {
+        if (report.*flag)
+            flags += (flags.empty() ? "" : ",") + std::string(name);
+    }
+    return flags;
 }
 
-TEST(RtfReaderLimits, GroupsAtTheLimitStillRestoreTheirState)
+::testing::Matcher<const RichText&> describedAs(std::string expected)
 {
+    return ::testing::ResultOf([](const RichText& text) { return describe(text); },
+                               ::testing::Eq(std::move(expected)));
+}
+
+// Inputs are made when their case runs: the large ones would otherwise be built in every
+// process of this test program, whichever test it runs.
+using Input = std::function<std::string()>;
+
+Input literal(const char* rtf)
+{
+    return [rtf] { return std::string(rtf); };
+}
+
+Input nestedGroups(std::size_t depth)
+{
+    return [depth] {
+        return "{\\rtf1 " + std::string(depth, '{') + "\\b deep" + std::string(depth, '}') + " after}";
+    };
+}
+
+// A long manual-like text, a megabyte past the default input limit.
+Input pastTheDefaultSizeLimit()
+{
+    return [] {
+        std::string rtf = "{\\rtf1 ";
+        const std::string line = "{\\b Grand master} and shafts\\par\n";
+        while (rtf.size() < RtfLimits{}.maxInputBytes + 1'000'000)
+            rtf += line;
+        return rtf;
+    };
+}
+
+struct LimitCase {
+    const char* name;
     RtfLimits limits;
-    limits.maxGroupDepth = 4;
-    const RichText text = readRtf(R"({\rtf1{{\i{\b x}}}y})", limits);
-    EXPECT_FALSE(text.report.nestingTooDeep);
-    EXPECT_EQ(describe(text), "{b,i}x|y");
+    Input input;
+    const char* flags; // raisedLimitFlags() of the report
+    ::testing::Matcher<const RichText&> text;
+};
+
+const LimitCase kLimits[] = {
+    // Groups past the limit share the deepest state, so the bold inside them ends with the
+    // group at the limit and the text after the nest is plain again.
+    {"NestingBeyondTheLimitIsFlattenedNotRecursed", {}, nestedGroups(200'000), "nestingTooDeep",
+     ::testing::AllOf(::testing::Property(&RichText::plainText, "deep after"),
+                      describedAs("{b}deep| after"))},
+    {"GroupsAtTheLimitStillRestoreTheirState", {.maxGroupDepth = 4}, literal(R"({\rtf1{{\i{\b x}}}y})"), "",
+     describedAs("{b,i}x|y")},
+    {"InputPastTheSizeLimitIsCutOff", {.maxInputBytes = 16}, literal(R"({\rtf1 0123456789abcdef})"),
+     "inputTruncated,unbalancedBraces", ::testing::Property(&RichText::plainText, "012345678")},
+    {"AFileFarLargerThanAManualReadsUpToTheDefaultLimit", {}, pastTheDefaultSizeLimit(),
+     "inputTruncated,unbalancedBraces,runLimitReached,paragraphLimitReached",
+     ::testing::AllOf(
+         ::testing::Property(&RichText::plainText, ::testing::SizeIs(::testing::Le(RtfLimits{}.maxInputBytes))),
+         ::testing::Field(&RichText::paragraphs, ::testing::SizeIs(RtfLimits{}.maxParagraphs)))},
+    {"RunsPastTheLimitMergeIntoTheLastRun", {.maxRuns = 3}, literal(R"({\rtf1 a\b b\b0 c\b d\b0 e\par f\b g})"),
+     "runLimitReached",
+     ::testing::AllOf(::testing::Property(&RichText::plainText, "abcde\nfg"),
+                      describedAs("a|{b}b|cde / fg"))},
+    {"ParagraphsPastTheLimitBecomeLineBreaks", {.maxParagraphs = 3},
+     literal(R"({\rtf1 a\par b\par c\par d\par e\par})"), "paragraphLimitReached",
+     ::testing::AllOf(::testing::Field(&RichText::paragraphs, ::testing::SizeIs(3u)),
+                      ::testing::Property(&RichText::plainText, "a\nb\nc\nd\ne\n"))},
+    {"ColoursAndTabStopsPastTheirLimitsAreIgnored", {.maxColours = 2, .maxTabStops = 2},
+     literal(R"({\rtf1{\colortbl;\red1\green1\blue1;\red2\green2\blue2;}\tx100\tx200\tx300\cf1 a\cf2 b\par})"),
+     "",
+     ::testing::AllOf(
+         describedAs("{#010101}a|b"),
+         ::testing::Field(&RichText::paragraphs,
+                          ::testing::ElementsAre(::testing::Field(
+                              &Paragraph::style, ::testing::Field(&ParagraphStyle::tabStops,
+                                                                  ::testing::SizeIs(2u))))))},
+};
+
+class RtfReaderLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(RtfReaderLimits, HoldTheReaderWithinThemAndSayWhatTheyCut)
+{
+    const LimitCase& limitCase = GetParam();
+    const RichText text = readRtf(limitCase.input(), limitCase.limits);
+    EXPECT_EQ(raisedLimitFlags(text.report), limitCase.flags);
+    EXPECT_THAT(text, limitCase.text);
+    expectSoundText(text);
 }
 
-TEST(RtfReaderLimits, InputPastTheSizeLimitIsCutOff)
-{
-    RtfLimits limits;
-    limits.maxInputBytes = 16;
-    const RichText text = readRtf(R"({\rtf1 0123456789abcdef})", limits);
-    EXPECT_TRUE(text.report.inputTruncated);
-    EXPECT_EQ(text.plainText(), "012345678");
-}
-
-TEST(RtfReaderLimits, AFileFarLargerThanAManualReadsUpToTheDefaultLimit)
-{
-    const RtfLimits defaults;
-    std::string rtf = "{\\rtf1 ";
-    const std::string line = "{\\b Grand master} and shafts\\par\n";
-    while (rtf.size() < defaults.maxInputBytes + 1'000'000)
-        rtf += line;
-    const RichText text = readRtf(rtf);
-    EXPECT_TRUE(text.report.inputTruncated);
-    EXPECT_TRUE(text.report.unbalancedBraces);
-    EXPECT_LE(text.plainText().size(), defaults.maxInputBytes);
-    EXPECT_EQ(text.paragraphs.size(), defaults.maxParagraphs);
-    EXPECT_TRUE(text.report.paragraphLimitReached);
-}
-
-TEST(RtfReaderLimits, RunsPastTheLimitMergeIntoTheLastRun)
-{
-    RtfLimits limits;
-    limits.maxRuns = 3;
-    const RichText text = readRtf(R"({\rtf1 a\b b\b0 c\b d\b0 e\par f\b g})", limits);
-    EXPECT_TRUE(text.report.runLimitReached);
-    EXPECT_EQ(text.plainText(), "abcde\nfg");
-    EXPECT_EQ(describe(text), "a|{b}b|cde / fg");
-}
-
-TEST(RtfReaderLimits, ParagraphsPastTheLimitBecomeLineBreaks)
-{
-    RtfLimits limits;
-    limits.maxParagraphs = 3;
-    const RichText text = readRtf(R"({\rtf1 a\par b\par c\par d\par e\par})", limits);
-    EXPECT_TRUE(text.report.paragraphLimitReached);
-    ASSERT_EQ(text.paragraphs.size(), 3u);
-    EXPECT_EQ(text.plainText(), "a\nb\nc\nd\ne\n");
-}
-
-TEST(RtfReaderLimits, ColoursAndTabStopsPastTheirLimitsAreIgnored)
-{
-    RtfLimits limits;
-    limits.maxColours = 2;
-    limits.maxTabStops = 2;
-    const RichText text = readRtf(
-        R"({\rtf1{\colortbl;\red1\green1\blue1;\red2\green2\blue2;}\tx100\tx200\tx300\cf1 a\cf2 b\par})",
-        limits);
-    EXPECT_EQ(describe(text), "{#010101}a|b");
-    EXPECT_EQ(text.paragraphs.at(0).style.tabStops.size(), 2u);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderLimits, ::testing::ValuesIn(kLimits), quendal::testing::caseName);
 
 TEST(RtfReaderNotRtf, RandomBytesGiveSoundText)
 {
