@@ -13,12 +13,10 @@
 #include "quendal/tools/DmxToolOutput.h"
 
 #include <QCoreApplication>
+#include <QSysInfo>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <random>
 #include <iostream>
@@ -289,8 +287,8 @@ std::optional<std::string> interfaceAddress(const std::string& interfaceName)
 
 std::string hostName()
 {
-    char name[HOST_NAME_MAX + 1] = {};
-    return gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string("this host");
+    const std::string name = QSysInfo::machineHostName().toStdString();
+    return name.empty() ? std::string("this host") : name;
 }
 
 int sacnSend(QCoreApplication& app, const DmxToolOptions& options)
