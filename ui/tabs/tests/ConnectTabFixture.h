@@ -151,7 +151,16 @@ protected:
     quendal::testing::FakeClock clock;
     quendal::testing::FakeDatagramEndpoint artNetEndpoint;
     quendal::testing::FakeDatagramEndpoint lanBoxEndpoint;
-    output::artnet::cQZArtNetSocket_monoport artNet{artNetEndpoint, clock, clock, clock};
+    // Every list change shown as it happens, so each reply's row is there at once; the
+    // spacing of list changes under a flood has tests of its own.
+    static output::artnet::ArtNetSocketConfig everyChangeConfig()
+    {
+        output::artnet::ArtNetSocketConfig config;
+        config.listChangeSpacingMs = 0;
+        return config;
+    }
+
+    output::artnet::cQZArtNetSocket_monoport artNet{artNetEndpoint, clock, clock, clock, everyChangeConfig()};
     output::lanbox::cQZLanBoxUDPsocket lanBox{lanBoxEndpoint};
     output::panel::SocketDeskOutput output{artNet, lanBox};
     desk::LampLevels lamps;
