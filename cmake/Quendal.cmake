@@ -139,22 +139,6 @@ function(quendal_add_gtest target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
 endfunction()
 
-# A Qt Test executable, run without a display.
-function(quendal_add_qtest target)
-  if(NOT QUENDAL_BUILD_TESTS)
-    return()
-  endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
-  set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test)
-  quendal_warnings(${target})
-  quendal_test_options(${target})
-  add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                       LABELS "qt;${ARG_LABELS}")
-endfunction()
-
 # A Google Benchmark executable, built by the `benchmarks` target. Benchmarks print
 # figures; they are never part of the test run.
 function(quendal_add_benchmark target)
