@@ -121,6 +121,25 @@ function(quendal_std_library target)
   endif()
 endfunction()
 
+# What every GoogleTest program shares: our warnings and test options, and each TEST as one
+# CTest entry under one label (gtest_discover_tests splits a list into separate property
+# arguments, so only the first label given is used).
+function(quendal_register_gtest target default_label)
+  set(options ${ARGN})
+  quendal_warnings(${target})
+  quendal_test_options(${target})
+  cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${options})
+  set(label ${default_label})
+  if(ARG_LABELS)
+    list(GET ARG_LABELS 0 label)
+  endif()
+  set(properties LABELS ${label})
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT ${ARG_ENVIRONMENT})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+endfunction()
+
 # A GoogleTest executable; each TEST becomes one CTest entry.
 function(quendal_add_gtest target)
   if(NOT QUENDAL_BUILD_TESTS)
@@ -129,14 +148,7 @@ function(quendal_add_gtest target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} quendal_platform_testing GTest::gmock GTest::gtest_main)
-  quendal_warnings(${target})
-  quendal_test_options(${target})
-  # One label only: gtest_discover_tests splits a list into separate property arguments.
-  set(label unit)
-  if(ARG_LABELS)
-    list(GET ARG_LABELS 0 label)
-  endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  quendal_register_gtest(${target} unit LABELS ${ARG_LABELS})
 endfunction()
 
 # A Google Benchmark executable, built by the `benchmarks` target. Benchmarks print
@@ -162,16 +174,8 @@ function(quendal_add_widget_gtest target)
   add_executable(${target} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} quendal_platform_testing quendal_ui_testing GTest::gmock)
-  quendal_warnings(${target})
-  quendal_test_options(${target})
   quendal_precompiled_qt(${target})
-  # One label only: gtest_discover_tests splits a list into separate property arguments.
-  set(label widgets)
-  if(ARG_LABELS)
-    list(GET ARG_LABELS 0 label)
-  endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  quendal_register_gtest(${target} widgets LABELS ${ARG_LABELS} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # A static library of Qt classes with its own include/. Its headers are listed as sources
