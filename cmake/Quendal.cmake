@@ -79,25 +79,72 @@ function(quendal_precompiled_qt target)
     return()
   endif()
   if(NOT TARGET quendal_qt_precompiled)
-    set(source ${PROJECT_BINARY_DIR}/generated/QtPrecompiled.cpp)
-    file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own compilation unit.\n")
-    add_library(quendal_qt_precompiled OBJECT EXCLUDE_FROM_ALL ${source})
-    target_link_libraries(quendal_qt_precompiled PRIVATE Qt6::Widgets)
-    # -Wpedantic changes what the compiler predefines, so the users' warnings come along.
-    quendal_warnings(quendal_qt_precompiled)
-    target_precompile_headers(quendal_qt_precompiled PRIVATE
-      <QObject> <QString> <QStringList> <QPointer> <QTimer>
-      <QColor> <QImage> <QPainter>
-      <QAction> <QApplication> <QCheckBox> <QLabel> <QLineEdit> <QMenuBar> <QPushButton>
-      <QTextEdit> <QWidget>)
+    quendal_precompiled_target(quendal_qt_precompiled LIBS Qt6::Widgets HEADERS ${quendal_qt_pch_headers})
   endif()
   target_precompile_headers(${target} REUSE_FROM quendal_qt_precompiled)
+endfunction()
+
+set(quendal_qt_pch_headers
+  <QObject> <QString> <QStringList> <QPointer> <QTimer>
+  <QColor> <QImage> <QPainter>
+  <QAction> <QApplication> <QCheckBox> <QLabel> <QLineEdit> <QMenuBar> <QPushButton>
+  <QTextEdit> <QWidget>)
+set(quendal_gtest_pch_headers
+  <gtest/gtest.h> <gmock/gmock.h>
+  <array> <cstdint> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
+
+# An object library whose only purpose is one precompiled header that other targets reuse; it
+# is made once per build, with the same flags as its users.
+function(quendal_precompiled_target name)
+  cmake_parse_arguments(ARG "TEST" "" "LIBS;HEADERS" ${ARGN})
+  set(source ${PROJECT_BINARY_DIR}/generated/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own compilation unit.\n")
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # -Wpedantic changes what the compiler predefines, so the users' warnings come along.
+  quendal_warnings(${name})
+  if(ARG_TEST)
+    quendal_test_options(${name})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# Test programs parse GoogleTest and GoogleMock in every file, which costs more than most test
+# files themselves; the widget tests parse Qt's headers as well. One header for each kind is
+# precompiled and reused. Every test program is position-independent, as Qt needs, so one
+# header serves the plain tests whether or not they link Qt.
+function(quendal_precompiled_test target kind)
+  target_compile_options(${target} PRIVATE -fPIC)
+  if(NOT QUENDAL_PRECOMPILED_QT)
+    return()
+  endif()
+  if(kind STREQUAL "widgets")
+    set(name quendal_widget_test_precompiled)
+    set(libs Qt6::Widgets GTest::gmock)
+    set(headers ${quendal_qt_pch_headers} ${quendal_gtest_pch_headers})
+  else()
+    set(name quendal_gtest_precompiled)
+    set(libs GTest::gmock)
+    set(headers ${quendal_gtest_pch_headers})
+  endif()
+  if(NOT TARGET ${name})
+    quendal_precompiled_target(${name} TEST LIBS ${libs} HEADERS ${headers})
+    target_compile_options(${name} PRIVATE -fPIC)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${name})
 endfunction()
 
 # Test code is most of the code we compile and runs for milliseconds, so it is built without
 # optimisation; the code under test keeps the build type's flags.
 function(quendal_test_options target)
   target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
+# Most of a test file's compile time goes to generating the same GoogleTest, GoogleMock and
+# standard-library templates as its neighbours; compiled in batches, each batch generates them
+# once. Names at file scope must then differ between the files of a program.
+function(quendal_test_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # Applies our warning set to a target we own (third-party headers come in as system includes).
@@ -121,13 +168,20 @@ function(quendal_std_library target)
   endif()
 endfunction()
 
-# What every GoogleTest program shares: our warnings and test options, and each TEST as one
-# CTest entry under one label (gtest_discover_tests splits a list into separate property
-# arguments, so only the first label given is used).
+# A test program starts in a fraction of a second under the sanitizers, yet most of its tests
+# run in milliseconds: started once per TEST, the starts were most of the test run. So each
+# program is one CTest entry, and GoogleTest names any failing TEST in the output; a developer
+# who wants each TEST as an entry of its own turns this on.
+option(QUENDAL_CTEST_PER_CASE "Register each TEST of a GoogleTest program as a CTest entry of its own" OFF)
+
+# What every GoogleTest program shares: our warnings and test options, and one label
+# (gtest_discover_tests splits a list into separate property arguments, so only the first
+# label given is used).
 function(quendal_register_gtest target default_label)
   set(options ${ARGN})
   quendal_warnings(${target})
   quendal_test_options(${target})
+  quendal_test_batches(${target})
   cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${options})
   set(label ${default_label})
   if(ARG_LABELS)
@@ -137,7 +191,12 @@ function(quendal_register_gtest target default_label)
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT ${ARG_ENVIRONMENT})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  if(QUENDAL_CTEST_PER_CASE)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  else()
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ${properties})
+  endif()
 endfunction()
 
 # A GoogleTest executable; each TEST becomes one CTest entry.
@@ -148,6 +207,7 @@ function(quendal_add_gtest target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} quendal_platform_testing GTest::gmock GTest::gtest_main)
+  quendal_precompiled_test(${target} plain)
   quendal_register_gtest(${target} unit LABELS ${ARG_LABELS})
 endfunction()
 
@@ -174,7 +234,7 @@ function(quendal_add_widget_gtest target)
   add_executable(${target} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} quendal_platform_testing quendal_ui_testing GTest::gmock)
-  quendal_precompiled_qt(${target})
+  quendal_precompiled_test(${target} widgets)
   quendal_register_gtest(${target} widgets LABELS ${ARG_LABELS} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
@@ -192,4 +252,38 @@ function(quendal_qt_library target)
   if(NOT ARG_PUBLIC_LIBS STREQUAL "Qt6::Core")
     quendal_precompiled_qt(${target})
   endif()
+endfunction()
+
+# A libFuzzer target over a parser of outside input, and a bounded run of it on a copy of its
+# seeds (see cmake/RunFuzzer.cmake). The libraries under test (INSTRUMENT) get coverage
+# feedback and the sanitizers; a fuzz configuration builds nothing else of them.
+#   quendal_add_fuzzer(name SOURCES ... LIBS ... INSTRUMENT ... SEEDS a|b SECONDS n [MAX_LEN n])
+function(quendal_add_fuzzer target)
+  cmake_parse_arguments(ARG "" "SEEDS;SECONDS;MAX_LEN" "SOURCES;LIBS;INSTRUMENT" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "${target} needs clang (libFuzzer): configure with CXX=clang++")
+  endif()
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  foreach(lib IN LISTS ARG_INSTRUMENT)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${sanitizers})
+  endforeach()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${sanitizers})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  quendal_warnings(${target})
+  add_dependencies(fuzzers ${target})
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 4096)
+  endif()
+  add_test(NAME ${target}
+    COMMAND ${CMAKE_COMMAND}
+      -DFUZZER=$<TARGET_FILE:${target}>
+      "-DSEEDS=${ARG_SEEDS}"
+      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/run
+      -DSECONDS=${ARG_SECONDS}
+      -DMAX_LEN=${ARG_MAX_LEN}
+      -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
+  math(EXPR timeout "${ARG_SECONDS} * 2 + 60")
+  set_tests_properties(${target} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
 endfunction()

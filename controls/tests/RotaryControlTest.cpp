@@ -92,17 +92,17 @@ TEST(RotaryControl, GrandMasterReportsThreeDegreesAtOnce)
     EXPECT_DOUBLE_EQ(f.rotations[0], 3.0);
 }
 
-struct StepCase {
+struct WrapCase {
     std::string name;
     std::int64_t steps;
     double delta;
 };
 
-class RotaryWrap : public ::testing::TestWithParam<StepCase> {};
+class RotaryWrap : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(RotaryWrap, ReportsTheShortestEquivalentTurnAndKeepsThePositionUnwrapped)
 {
-    const StepCase& c = GetParam();
+    const WrapCase& c = GetParam();
     WheelFixture f(100);
     f.wheel.moveBy(c.steps);
     ASSERT_EQ(f.rotations.size(), 1u);
@@ -112,12 +112,12 @@ TEST_P(RotaryWrap, ReportsTheShortestEquivalentTurnAndKeepsThePositionUnwrapped)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, RotaryWrap,
-    ::testing::Values(StepCase{"FourHundred", 400, 40.0}, StepCase{"HalfTurnStaysPositive", 180, 180.0},
-                      StepCase{"HalfTurnStaysNegative", -180, -180.0},
-                      StepCase{"JustOverHalf", 181, -179.0}, StepCase{"OneAndAHalfTurns", 540, 180.0},
+    ::testing::Values(WrapCase{"FourHundred", 400, 40.0}, WrapCase{"HalfTurnStaysPositive", 180, 180.0},
+                      WrapCase{"HalfTurnStaysNegative", -180, -180.0},
+                      WrapCase{"JustOverHalf", 181, -179.0}, WrapCase{"OneAndAHalfTurns", 540, 180.0},
                       // A huge keyboard step (from a stored sensitivity) must not hang the wrap.
-                      StepCase{"Huge", 1'000'000'000'000'000, -80.0},
-                      StepCase{"Largest", std::numeric_limits<std::int64_t>::max(), 8.0}),
+                      WrapCase{"Huge", 1'000'000'000'000'000, -80.0},
+                      WrapCase{"Largest", std::numeric_limits<std::int64_t>::max(), 8.0}),
     quendal::testing::caseName);
 
 TEST(RotaryControl, DragAfterAnUnwrappedStepTakesTheShortWayBack)

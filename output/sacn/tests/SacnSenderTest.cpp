@@ -14,7 +14,7 @@ using quendal::testing::FakeClock;
 using quendal::testing::FakeDatagramEndpoint;
 using quendal::testing::SentDatagram;
 
-constexpr Cid kCid{1, 2, 3, 4, 5, 6, 0x47, 8, 0x89, 10, 11, 12, 13, 14, 15, 16};
+constexpr Cid kSenderCid{1, 2, 3, 4, 5, 6, 0x47, 8, 0x89, 10, 11, 12, 13, 14, 15, 16};
 
 struct Frame {
     std::string address;
@@ -24,7 +24,7 @@ struct Frame {
 class SacnSenderTest : public ::testing::Test {
 protected:
     SacnSenderTest()
-        : sender(endpoint, clock, clock, kCid, "Quendal on test",
+        : sender(endpoint, clock, clock, kSenderCid, "Quendal on test",
                  {[this](const std::string& message, std::int64_t) { errors.push_back(message); }})
     {
         sender.setDestination({"10.0.0.5", "", kSacnPort});
@@ -76,7 +76,7 @@ TEST_F(SacnSenderTest, MulticastsOutOfTheChosenInterfaceToTheUniverseGroup)
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].address, "239.255.1.2");
     EXPECT_EQ(frames[0].packet.universe, 258);
-    EXPECT_EQ(frames[0].packet.cid, kCid);
+    EXPECT_EQ(frames[0].packet.cid, kSenderCid);
     EXPECT_EQ(frames[0].packet.sourceName, "Quendal on test");
     EXPECT_EQ(frames[0].packet.priority, kDefaultPriority);
     EXPECT_EQ(frames[0].packet.slots.size(), 512u);

@@ -109,13 +109,13 @@ TEST_P(DeskAccessibleAction, RunsWhatTheMouseRuns)
     EXPECT_THAT(disagreements(view, desk), ::testing::IsEmpty());
 }
 
-const auto onSwitch = [](int e) { return [e](const DeskView& v) -> QWidget* { return v.onSwitch(e); }; };
-const auto dimSwitch = [](int e) { return [e](const DeskView& v) -> QWidget* { return v.dimSwitch(e); }; };
-const auto offSwitch = [](int e) { return [e](const DeskView& v) -> QWidget* { return v.offSwitch(e); }; };
-const auto lock = [](int n) { return [n](const DeskView& v) -> QWidget* { return v.lock(n); }; };
-const auto lever = [](int n) { return [n](const DeskView& v) -> QWidget* { return v.lever(n); }; };
-const auto wheel = [](int w) { return [w](const DeskView& v) -> QWidget* { return v.wheel(w); }; };
-const auto clutch = [](int bank, ClutchGearing g) {
+const auto onSwitchOf = [](int e) { return [e](const DeskView& v) -> QWidget* { return v.onSwitch(e); }; };
+const auto dimSwitchOf = [](int e) { return [e](const DeskView& v) -> QWidget* { return v.dimSwitch(e); }; };
+const auto offSwitchOf = [](int e) { return [e](const DeskView& v) -> QWidget* { return v.offSwitch(e); }; };
+const auto lockOf = [](int n) { return [n](const DeskView& v) -> QWidget* { return v.lock(n); }; };
+const auto leverOf = [](int n) { return [n](const DeskView& v) -> QWidget* { return v.lever(n); }; };
+const auto wheelOf = [](int w) { return [w](const DeskView& v) -> QWidget* { return v.wheel(w); }; };
+const auto clutchOf = [](int bank, ClutchGearing g) {
     return [bank, g](const DeskView& v) -> QWidget* { return v.clutchButton(bank, g); };
 };
 
@@ -123,48 +123,48 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKindOfControl, DeskAccessibleAction,
     ::testing::Values(
         // Dimmer 2 starts on "dim" with its lever at 0.
-        ActionCase{"DimmerOnSwitchToggled", nullptr, onSwitch(2), Act::toggle, 0,
+        ActionCase{"DimmerOnSwitchToggled", nullptr, onSwitchOf(2), Act::toggle, 0,
                    {"Dimmer 2 switched to 'on'"}, {{2, 255}}},
-        ActionCase{"DimmerOnSwitchPressed", nullptr, onSwitch(2), Act::press, 0,
+        ActionCase{"DimmerOnSwitchPressed", nullptr, onSwitchOf(2), Act::press, 0,
                    {"Dimmer 2 switched to 'on'"}, {{2, 255}}},
         ActionCase{"DimmerDimSwitchPressedWhileOn",
                    [](DeskView& v, desk::Desk& d) {
                        d.slider(4).setValue(100);
                        clickAt(v.onSwitch(4), {12, 12});
                    },
-                   dimSwitch(4), Act::press, 0, {"Dimmer 4 switched to 'dim'"}, {{4, 100}}},
+                   dimSwitchOf(4), Act::press, 0, {"Dimmer 4 switched to 'dim'"}, {{4, 100}}},
         // A toggle on the switch already down leaves it down, as a click does.
         ActionCase{"DimmerDimSwitchToggledWhileDown", [](DeskView&, desk::Desk& d) { d.slider(6).setValue(50); },
-                   dimSwitch(6), Act::toggle, 0, {"Dimmer 6 switched to 'dim'"}, {{6, 50}}},
+                   dimSwitchOf(6), Act::toggle, 0, {"Dimmer 6 switched to 'dim'"}, {{6, 50}}},
         ActionCase{"DimmerOffSwitchToggled", [](DeskView&, desk::Desk& d) { d.slider(5).setValue(180); },
-                   offSwitch(5), Act::toggle, 0, {"Dimmer 5 switched to 'off'"}, {{5, 0}}},
+                   offSwitchOf(5), Act::toggle, 0, {"Dimmer 5 switched to 'off'"}, {{5, 0}}},
         ActionCase{"ShaftOnSwitchToggledAfterOff",
                    [](DeskView& v, desk::Desk& d) {
                        d.slider(1).setValue(120);
                        clickAt(v.offSwitch(25), {12, 12});
                    },
-                   onSwitch(25), Act::toggle, 0, {"Red shaft contactor switch 'on'"}, {{1, 120}, {4, 0}}},
+                   onSwitchOf(25), Act::toggle, 0, {"Red shaft contactor switch 'on'"}, {{1, 120}, {4, 0}}},
         ActionCase{"MasterOffSwitchPressed", [](DeskView&, desk::Desk& d) { d.slider(7).setValue(90); },
-                   offSwitch(31), Act::press, 0, {"Master contactor switch 'off'"}, {{7, 0}, {24, 0}}},
-        ActionCase{"ClutchToggled", nullptr, clutch(2, ClutchGearing::up), Act::toggle, 0,
+                   offSwitchOf(31), Act::press, 0, {"Master contactor switch 'off'"}, {{7, 0}, {24, 0}}},
+        ActionCase{"ClutchToggled", nullptr, clutchOf(2, ClutchGearing::up), Act::toggle, 0,
                    {"Green shaft: gearing set to 'up'"}, {}},
-        ActionCase{"ClutchPressed", nullptr, clutch(6, ClutchGearing::down), Act::press, 0,
+        ActionCase{"ClutchPressed", nullptr, clutchOf(6, ClutchGearing::down), Act::press, 0,
                    {"Aux 2 shaft: gearing set to 'down'"}, {}},
         // The selected gearing stays selected and is not set again.
-        ActionCase{"SelectedClutchPressed", nullptr, clutch(3, ClutchGearing::free), Act::press, 0, {}, {}},
-        ActionCase{"LockToggled", nullptr, lock(7), Act::toggle, 0, {"Dimmer 7 locked on"}, {}},
-        ActionCase{"LockPressedWhileLocked", [](DeskView& v, desk::Desk&) { clickAt(v.lock(8), {9, 9}); }, lock(8),
+        ActionCase{"SelectedClutchPressed", nullptr, clutchOf(3, ClutchGearing::free), Act::press, 0, {}, {}},
+        ActionCase{"LockToggled", nullptr, lockOf(7), Act::toggle, 0, {"Dimmer 7 locked on"}, {}},
+        ActionCase{"LockPressedWhileLocked", [](DeskView& v, desk::Desk&) { clickAt(v.lock(8), {9, 9}); }, lockOf(8),
                    Act::press, 0, {"Dimmer 8 lock released"}, {}},
         // A set level is a whole gesture: asserted, then its reading logged as after a drag.
-        ActionCase{"LeverSet", nullptr, lever(9), Act::setValue, 77, {"Dimmer 9 set to 3"}, {{9, 77}}},
-        ActionCase{"LeverIncreased", [](DeskView&, desk::Desk& d) { d.slider(9).setValue(100); }, lever(9),
+        ActionCase{"LeverSet", nullptr, leverOf(9), Act::setValue, 77, {"Dimmer 9 set to 3"}, {{9, 77}}},
+        ActionCase{"LeverIncreased", [](DeskView&, desk::Desk& d) { d.slider(9).setValue(100); }, leverOf(9),
                    Act::increase, 0, {"Dimmer 9 set to 4"}, {{9, 103}}},
         ActionCase{"LeverDecreasedOnAnOnSwitch",
                    [](DeskView& v, desk::Desk& d) {
                        d.slider(10).setValue(100);
                        clickAt(v.onSwitch(10), {12, 12});
                    },
-                   lever(10), Act::decrease, 0, {"Dimmer 10 set to 4"}, {{10, 255}}},
+                   leverOf(10), Act::decrease, 0, {"Dimmer 10 set to 4"}, {{10, 255}}},
         // 15 degrees clockwise raises a locked lever by 15 / 1.4 levels.
         ActionCase{"ShaftWheelSet",
                    [](DeskView& v, desk::Desk& d) {
@@ -172,14 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
                        d.slider(1).setValue(100);
                        d.slider(2).setValue(100);
                    },
-                   wheel(1), Act::setValue, 345, {"Red shaft: rotated .04 turns"}, {{1, 110}, {2, 100}}},
+                   wheelOf(1), Act::setValue, 345, {"Red shaft: rotated .04 turns"}, {{1, 110}, {2, 100}}},
         ActionCase{"GrandMasterIncreasedDrivesAShaftInUp",
                    [](DeskView& v, desk::Desk& d) {
                        clickAt(v.clutchButton(1, ClutchGearing::up), {8, 8});
                        clickAt(v.lock(1), {9, 9});
                        d.slider(1).setValue(100);
                    },
-                   wheel(0), Act::increase, 0,
+                   wheelOf(0), Act::increase, 0,
                    {"Grand master: rotated -.04 turns", "Red shaft: rotated -.04 turns"}, {{1, 89}}}),
     quendal::testing::caseName);
 

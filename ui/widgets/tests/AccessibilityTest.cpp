@@ -1,4 +1,5 @@
 #include "DragControlOnScreen.h"
+#include "WidgetTestSupport.h"
 #include "quendal/testing/NamedCases.h"
 #include "quendal/ui/widgets/ContactorButton.h"
 #include "quendal/ui/widgets/ControlAccessibility.h"
@@ -23,21 +24,15 @@
 namespace quendal::ui {
 namespace {
 
+using testing::solidPicture;
+
 using quendal::testing::PrintTo;
 using testing::DragControlOnScreen;
 using testing::DragKind;
+using testing::near;
 using ::testing::DoubleNear;
 using ::testing::ElementsAreArray;
 using ::testing::Matcher;
-
-std::vector<Matcher<double>> near(const std::vector<double>& values)
-{
-    std::vector<Matcher<double>> matchers;
-    for (const double v : values) {
-        matchers.push_back(DoubleNear(v, 1e-9));
-    }
-    return matchers;
-}
 
 // ---- The lever and the wheel
 
@@ -150,13 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
     quendal::testing::caseName);
 
 // ---- Buttons whose handlers listen to the click
-
-QIcon solidPicture(QColor colour)
-{
-    QPixmap pixmap(21, 21);
-    pixmap.fill(colour);
-    return QIcon(pixmap);
-}
 
 // A button of one kind, routed (ours route themselves), with its clicks counted; a
 // contactor also counts the model's clicked events with the state each saw.

@@ -11,12 +11,7 @@
 namespace quendal::ui {
 namespace {
 
-QIcon solidPicture(QColor colour)
-{
-    QPixmap pixmap(21, 21);
-    pixmap.fill(colour);
-    return QIcon(pixmap);
-}
+using testing::solidPicture;
 
 // One switch of a contactor, with each clicked event recorded with the state it saw.
 struct SwitchOnScreen {

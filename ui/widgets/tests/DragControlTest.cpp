@@ -19,19 +19,11 @@ namespace {
 using quendal::testing::PrintTo;
 using testing::DragControlOnScreen;
 using testing::DragKind;
+using testing::near;
 using testing::sendWheel;
 using ::testing::DoubleNear;
 using ::testing::ElementsAreArray;
 using ::testing::Matcher;
-
-std::vector<Matcher<double>> near(const std::vector<double>& values)
-{
-    std::vector<Matcher<double>> matchers;
-    for (const double v : values) {
-        matchers.push_back(DoubleNear(v, 1e-9));
-    }
-    return matchers;
-}
 
 struct Pointer {
     Qt::MouseButton button;

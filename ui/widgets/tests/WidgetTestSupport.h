@@ -3,13 +3,37 @@
 #include <QApplication>
 #include <QColor>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QPoint>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <gmock/gmock.h>
+
+#include <vector>
+
 namespace quendal::ui::testing {
+
+// Each value as a matcher that allows for rounding, for comparing reported positions.
+inline std::vector<::testing::Matcher<double>> near(const std::vector<double>& values)
+{
+    std::vector<::testing::Matcher<double>> matchers;
+    for (const double v : values) {
+        matchers.push_back(::testing::DoubleNear(v, 1e-9));
+    }
+    return matchers;
+}
+
+// A plain square picture for a button's face.
+inline QIcon solidPicture(QColor colour)
+{
+    QPixmap pixmap(21, 21);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
 
 // The colour the user sees at a pixel of a widget's grab.
 inline QColor pixelAt(QWidget* widget, QPoint at)
