@@ -1,37 +1,23 @@
 #include "quendal/app/cQZpreferencesManager.h"
+#include "quendal/testing/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A store holding 30 keys, the size of a real settings file, in a folder of its own that
 // is removed again afterwards.
 class ThirtyKeyStore {
 public:
-    ThirtyKeyStore()
+    ThirtyKeyStore() : folder_("quendal-prefs-bench")
     {
-        std::string pattern = (fs::temp_directory_path() / "quendal-prefs-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
         store_ = std::make_unique<quendal::cQZpreferencesManager>(
-            std::string(quendal::kApplicationIdentifier), folder_, [](const std::string&) {});
+            std::string(quendal::kApplicationIdentifier), folder_.path(), [](const std::string&) {});
         for (int i = 1; i <= 30; ++i)
             store_->integerValue("setting.number." + std::to_string(i), i * 10);
-    }
-    ~ThirtyKeyStore()
-    {
-        store_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
     ThirtyKeyStore(const ThirtyKeyStore&) = delete;
     ThirtyKeyStore& operator=(const ThirtyKeyStore&) = delete;
@@ -39,7 +25,7 @@ public:
     quendal::cQZpreferencesManager& store() { return *store_; }
 
 private:
-    fs::path folder_;
+    quendal::testing::TemporaryFolder folder_;
     std::unique_ptr<quendal::cQZpreferencesManager> store_;
 };
 
