@@ -1,5 +1,6 @@
 #include "quendal/application/OutputSockets.h"
 
+#include <QString>
 #include <QSysInfo>
 
 #include <string>

@@ -192,8 +192,8 @@ TEST_F(SacnOutputTest, ChoicesAreStoredAsTypedAndComeBackAfterARestart)
     EXPECT_EQ(frames[0].address, "10.77.0.9");
     EXPECT_EQ(frames[0].packet.universe, 12);
     EXPECT_EQ(frames[0].packet.priority, 150);
-    EXPECT_EQ(frames[0].packet.slots[99], 201) << "dimmer 1 at start address 100";
-    EXPECT_EQ(frames[0].packet.slots[0], 0);
+    EXPECT_EQ(frames[0].packet.levels[99], 201) << "dimmer 1 at start address 100";
+    EXPECT_EQ(frames[0].packet.levels[0], 0);
 }
 
 TEST_F(SacnOutputTest, AStoredStartAddressWithoutARowReadsAsOne)
@@ -215,8 +215,8 @@ TEST_F(SacnOutputTest, TheStartAddressAppliesAtOnceWhileLive)
     settle();
     const std::vector<SentFrame> frames = sacnFrames();
     ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.back().packet.slots[10], 90) << "dimmer 2 at start address 10";
-    EXPECT_EQ(frames.back().packet.slots[1], 0) << "its old slot is cleared";
+    EXPECT_EQ(frames.back().packet.levels[10], 90) << "dimmer 2 at start address 10";
+    EXPECT_EQ(frames.back().packet.levels[1], 0) << "its old slot is cleared";
 }
 
 TEST_F(SacnOutputTest, LeversReachTheLiveUniverse)
@@ -227,7 +227,7 @@ TEST_F(SacnOutputTest, LeversReachTheLiveUniverse)
     settle();
     const std::vector<SentFrame> frames = sacnFrames();
     ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.back().packet.slots[23], 255);
+    EXPECT_EQ(frames.back().packet.levels[23], 255);
     EXPECT_TRUE(PanelTest::frames().empty()) << "only the live output sends levels";
     EXPECT_TRUE(rig().lanBoxEndpoint.sent().empty());
 }
@@ -346,7 +346,7 @@ TEST_F(SacnOutputTest, ClosingTheWindowWhileLiveSendsZerosThenThreeTerminatedPac
     panel().windowClosing();
     const std::vector<SentFrame> frames = sacnFrames();
     ASSERT_EQ(frames.size(), 4U) << "written before closing returns, with no timer left to run";
-    EXPECT_EQ(frames[0].packet.slots, std::vector<std::uint8_t>(512, 0));
+    EXPECT_EQ(frames[0].packet.levels, std::vector<std::uint8_t>(512, 0));
     EXPECT_EQ(frames[0].packet.options, 0);
     for (std::size_t i = 1; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].packet.options, sacn::kOptionStreamTerminated);
