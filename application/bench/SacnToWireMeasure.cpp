@@ -27,6 +27,8 @@
 #include "quendal/ui/widgets/DimmerLeverWidget.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QEventLoop>
 #include <QPushButton>
