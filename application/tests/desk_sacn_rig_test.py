@@ -6,7 +6,8 @@ Usage: desk_sacn_rig_test.py PATH/TO/quendal_scripted_desk RESOURCE_FOLDER
 The namespace pair of dmx_interop_test.py (named after this branch's test), with olad
 running its E1.31 plugin on the node side and an input port patched to the universe driven.
 quendal_scripted_desk, in the controller's namespace, chooses the veth's interface in the
-Network pop-up, types the universe and connects sACN, confirming the warning; it multicasts out of that interface. olad must hold each level on its channel.
+Network pop-up, types the universe, picks start address 10 and connects sACN, confirming
+the warning; it multicasts out of that interface. olad must hold each level on its channel.
 After Quit olad holds all zeros, and a capture on olad's side, read by tshark's E1.31
 dissector, shows no malformed packet and ends with the three stream-terminated packets.
 
@@ -25,6 +26,7 @@ from dmx_interop_test import Rig, check, run_on_rig, wait_for, wait_for_levels
 from sacn_interop_test import E131_CONFIG, dissect, e131_device, start_capture
 
 UNIVERSE = 7
+START_ADDRESS = 10
 
 
 def test_desk_sacn(rig, program, resources, folder):
@@ -38,19 +40,21 @@ def test_desk_sacn(rig, program, resources, folder):
         desk.do("tab Connect")
         desk.do(f"network {rig.veth_controller}")
         check(desk.do(f"field sacn-universe {UNIVERSE}") == str(UNIVERSE), "universe not typed")
+        check(desk.do(f"sacn-start-address {START_ADDRESS}") == str(START_ADDRESS), "start address not chosen")
         check(desk.do("connect sacn") == "Disconnect", "sACN is not shown live")
 
         check(desk.do("lever 1 full") == "255", "lever 1 not at full")
         desk.do("switch on 24")
-        # Dimmer d on channel d.
-        wait_for_levels(rig, UNIVERSE, driven_levels({1: 255, 24: 255}))
+        # Dimmer d on channel d + 9.
+        wait_for_levels(rig, UNIVERSE, driven_levels({10: 255, 33: 255}))
         desk.do("switch off 24")
-        wait_for_levels(rig, UNIVERSE, driven_levels({1: 255}))
-        print(f"sacn: levels on channels 1 and 24 of OLA universe {UNIVERSE}, by multicast on {rig.veth_controller}")
+        wait_for_levels(rig, UNIVERSE, driven_levels({10: 255}))
+        print(f"sacn: levels on channels 10 and 33 of OLA universe {UNIVERSE}, by multicast on {rig.veth_controller}")
 
         desk.quit()
         wait_for_levels(rig, UNIVERSE, [0] * 512)
         check(desk.preference("sacn.universe") == str(UNIVERSE), "the universe was not stored")
+        check(desk.preference("sacn.start.address") == str(START_ADDRESS), "the start address was not stored")
     finally:
         desk.close()
 

@@ -48,7 +48,8 @@ QString pickRow(QComboBox& popup, int row)
     }
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    QTest::mouseMove(list->viewport(), list->visualRect(index).center());
+    // The row's rectangle may be wider than a narrow pop-up: aim inside what is shown.
+    QTest::mouseMove(list->viewport(), QPoint(list->viewport()->width() / 2, list->visualRect(index).center().y()));
     QTest::keyClick(list, Qt::Key_Return);
     return QStringLiteral("ok %1").arg(popup.currentText());
 }

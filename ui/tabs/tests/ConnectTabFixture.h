@@ -113,7 +113,8 @@ protected:
         }
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index, QAbstractItemView::PositionAtCenter);
-        QTest::mouseMove(list->viewport(), list->visualRect(index).center());
+        // The row's rectangle may be wider than a narrow pop-up: aim inside what is shown.
+        QTest::mouseMove(list->viewport(), QPoint(list->viewport()->width() / 2, list->visualRect(index).center().y()));
         if (list->currentIndex() != index) {
             ADD_FAILURE() << "pointing at row " << row << " left row " << list->currentIndex().row() << " current";
         }

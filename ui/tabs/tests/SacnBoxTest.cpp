@@ -71,6 +71,7 @@ TEST_F(SacnBoxTest, UnicastWithATypedUniverseGoesLiveAfterTheWarningAndDisconnec
     retype(tab->SacnUniverseEF(), "12a");
     EXPECT_EQ(tab->SacnUniverseEF().text(), QStringLiteral("12")) << "the field takes digits only";
     retype(tab->SacnUnicastAddressEF(), "10.77.0.9");
+    pick(tab->PopupMenuSacnStartAddress(), 9);
     desk.slider(1).setValue(180);
 
     press(sacnButton(), {QStringLiteral("Connect")});
@@ -82,11 +83,12 @@ TEST_F(SacnBoxTest, UnicastWithATypedUniverseGoesLiveAfterTheWarningAndDisconnec
     EXPECT_EQ(settings.values.at("sacn.universe"), "12");
     EXPECT_EQ(settings.values.at("sacn.unicast"), "1");
     EXPECT_EQ(settings.values.at("sacn.unicast.address"), "10.77.0.9");
+    EXPECT_EQ(settings.values.at("sacn.start.address"), "10");
     std::vector<SacnFrame> frames = sacnFrames();
     ASSERT_EQ(frames.size(), 1U);
     EXPECT_EQ(frames[0].address, "10.77.0.9");
     EXPECT_EQ(frames[0].packet.universe, 12);
-    EXPECT_EQ(frames[0].packet.levels[0], 180) << "dimmer 1 at the first channel";
+    EXPECT_EQ(frames[0].packet.levels[9], 180) << "dimmer 1 at start address 10";
     EXPECT_TRUE(artNetEndpoint.sent().empty()) << "one output live";
 
     sacnEndpoint.takeSent();
@@ -94,7 +96,7 @@ TEST_F(SacnBoxTest, UnicastWithATypedUniverseGoesLiveAfterTheWarningAndDisconnec
     expectLive(false);
     frames = sacnFrames();
     ASSERT_EQ(frames.size(), 4U) << "zeros, then three terminated packets";
-    EXPECT_EQ(frames[0].packet.levels[0], 0);
+    EXPECT_EQ(frames[0].packet.levels[9], 0);
     EXPECT_EQ(frames[3].packet.options, output::sacn::kOptionStreamTerminated);
 }
 
