@@ -27,6 +27,10 @@ public:
         ++writes;
         sum += values[0];
     }
+    void setSacnDMXvalues(std::int64_t start, std::span<const std::uint8_t> values) override
+    {
+        setDMXvalues(start, values);
+    }
 };
 
 // The heaviest drive there is: every clutch engaged, every lever locked, Art-Net selected.

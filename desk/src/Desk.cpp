@@ -219,6 +219,9 @@ void Desk::assertDimmer(int n)
     } else if (outputStatus_ == OutputStatusType::artNet) {
         const std::uint8_t byte = static_cast<std::uint8_t>(v);
         ports_.output.setDMXvalues(n + artNetStartAddressZeroBased_, std::span<const std::uint8_t>(&byte, 1));
+    } else if (outputStatus_ == OutputStatusType::sacn) {
+        const std::uint8_t byte = static_cast<std::uint8_t>(v);
+        ports_.output.setSacnDMXvalues(n + sacnStartAddressZeroBased_, std::span<const std::uint8_t>(&byte, 1));
     }
     ports_.lamps.setLamp(n, v);
 }

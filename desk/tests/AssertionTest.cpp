@@ -74,6 +74,16 @@ TEST_F(DeskFixture, ArtNetGetsOneByteAtTheDimmerPlusTheStartAddress)
     EXPECT_EQ(lamps.lampFill(1), (RgbColor{128, 128, 128}));
 }
 
+TEST_F(DeskFixture, SacnGetsOneByteAtTheDimmerPlusItsOwnStartAddress)
+{
+    desk.setOutputStatus(OutputStatusType::sacn);
+    desk.setArtNetStartAddressZeroBased(100);
+    desk.setSacnStartAddressZeroBased(488);
+    desk.slider(24).setValue(201);
+    EXPECT_EQ(output.calls, std::vector<OutputCall>{testing::sacnWrite(512, {201})});
+    EXPECT_EQ(lamps.level(24), 201);
+}
+
 TEST_F(DeskFixture, LanBoxGetsTheDimmerNumberAsChannelWhateverTheArtNetStartAddress)
 {
     desk.setOutputStatus(OutputStatusType::lanBox);

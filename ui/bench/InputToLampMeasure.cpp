@@ -34,6 +34,10 @@ public:
     bool isLanBoxConnected() const override { return true; }
     void setDMXvalue(std::int64_t /*channel*/, std::int64_t /*value*/) override { ++writes; }
     void setDMXvalues(std::int64_t /*startChannel*/, std::span<const std::uint8_t> /*values*/) override { ++writes; }
+    void setSacnDMXvalues(std::int64_t /*startChannel*/, std::span<const std::uint8_t> /*values*/) override
+    {
+        ++writes;
+    }
 };
 
 QIcon picture(QColor colour)

@@ -48,7 +48,8 @@ QString pickRow(QComboBox& popup, int row)
     }
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    QTest::mouseMove(list->viewport(), list->visualRect(index).center());
+    // The row's rectangle may be wider than a narrow pop-up: aim inside what is shown.
+    QTest::mouseMove(list->viewport(), QPoint(list->viewport()->width() / 2, list->visualRect(index).center().y()));
     QTest::keyClick(list, Qt::Key_Return);
     return QStringLiteral("ok %1").arg(popup.currentText());
 }
@@ -108,7 +109,17 @@ QString DeskScript::perform(const QStringList& words)
         return pickNetwork(argument(1));
     }
     if (command == QLatin1String("start-address")) {
-        return pickStartAddress(argument(1).toInt());
+        return pickRow(run_.mainWindow().connectTab().PopupMenuArtNetStartAddress(), argument(1).toInt() - 1);
+    }
+    if (command == QLatin1String("sacn-start-address")) {
+        return pickRow(run_.mainWindow().connectTab().PopupMenuSacnStartAddress(), argument(1).toInt() - 1);
+    }
+    if (command == QLatin1String("sacn-mode")) {
+        const QString mode = argument(1);
+        if (mode != QLatin1String("multicast") && mode != QLatin1String("unicast")) {
+            return QStringLiteral("error no sACN mode %1").arg(mode);
+        }
+        return pickRow(run_.mainWindow().connectTab().PopupMenuSacnMode(), mode == QLatin1String("unicast") ? 1 : 0);
     }
     if (command == QLatin1String("connect")) {
         return connectOutput(argument(1));
@@ -169,11 +180,6 @@ QString DeskScript::pickNetwork(const QString& prefix)
     return pickRow(popup, row);
 }
 
-QString DeskScript::pickStartAddress(int address)
-{
-    return pickRow(run_.mainWindow().connectTab().PopupMenuArtNetStartAddress(), address - 1);
-}
-
 QString DeskScript::connectOutput(const QString& output)
 {
     ui::ConnectTab& tab = run_.mainWindow().connectTab();
@@ -182,6 +188,8 @@ QString DeskScript::connectOutput(const QString& output)
         button = &tab.BevelButtonConnectArtNet();
     } else if (output == QLatin1String("lanbox")) {
         button = &tab.BevelButtonConnectLanBox();
+    } else if (output == QLatin1String("sacn")) {
+        button = &tab.BevelButtonConnectSacn();
     } else {
         return QStringLiteral("error no output %1").arg(output);
     }
@@ -288,9 +296,12 @@ QString DeskScript::levels() const
 QString DeskScript::typeInField(const QString& field, const QString& text)
 {
     ui::ConnectTab& tab = run_.mainWindow().connectTab();
-    QLineEdit* edit = field == QLatin1String("port")      ? &tab.LanBoxPortEF()
-                      : field == QLatin1String("address") ? &tab.LanBoxIPaddressEF()
-                                                          : nullptr;
+    QLineEdit* edit = field == QLatin1String("port")            ? &tab.LanBoxPortEF()
+                      : field == QLatin1String("address")       ? &tab.LanBoxIPaddressEF()
+                      : field == QLatin1String("sacn-universe") ? &tab.SacnUniverseEF()
+                      : field == QLatin1String("sacn-priority") ? &tab.SacnPriorityEF()
+                      : field == QLatin1String("sacn-address")  ? &tab.SacnUnicastAddressEF()
+                                                                : nullptr;
     if (edit == nullptr) {
         return QStringLiteral("error no field %1").arg(field);
     }

@@ -21,12 +21,15 @@ class DeskApplication;
 //   tab NAME                 clicks the tab with that title
 //   network PREFIX           opens the Network pop-up and takes the row starting with PREFIX
 //   start-address N          opens the Start Address pop-up and takes N
-//   connect artnet|lanbox    presses the connect button and confirms the warning
+//   sacn-start-address N     the same in the sACN box
+//   sacn-mode multicast|unicast  takes that row of the sACN box's pop-up
+//   connect artnet|lanbox|sacn   presses the connect button and confirms the warning
 //   wait-row IP OUTPUT       waits up to 10 s for that destination, then clicks its row
 //   lever D full|zero        drags lever D far up or far down
 //   lever D wheel N          turns the mouse wheel N notches toward the user over lever D
 //   switch on|dim|off S      clicks contactor S (1-24 dimmers, 25-30 shafts, 31 master)
 //   field port|address TEXT  clicks the LanBox field, selects all and types TEXT
+//   field sacn-universe|sacn-priority|sacn-address TEXT  the same in the sACN box
 //   levels                   the 24 levers as their widgets show them, then the 24 lamps' levels
 //   quit                     File > Quit; the program ends once the window has closed
 //
@@ -46,7 +49,6 @@ private:
     QString perform(const QStringList& words);
     QString clickTab(const QString& title);
     QString pickNetwork(const QString& prefix);
-    QString pickStartAddress(int address);
     QString connectOutput(const QString& output);
     QString waitForRow(const QString& address, const QString& output);
     QString moveLever(int dimmer, const QStringList& how);

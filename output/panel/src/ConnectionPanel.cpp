@@ -3,22 +3,13 @@
 #include "quendal/output/panel/PanelTexts.h"
 
 #include "FlagWhile.h"
+#include "PanelInternals.h"
 
 #include <array>
 
 namespace quendal::output::panel {
 
 using desk::OutputStatusType;
-
-namespace {
-
-DialogRequest warning(const char* explanation)
-{
-    return DialogRequest{DialogIcon::none, text::kWarningMessage, explanation, text::kConnectCaption, {},
-                         text::kWarningCancelCaption};
-}
-
-} // namespace
 
 ConnectionPanel::ConnectionPanel(ConnectionPanelParts parts)
     : parts_(parts)
@@ -33,6 +24,8 @@ ConnectionPanel::ConnectionPanel(ConnectionPanelParts parts)
     };
     events.QZerror = [this](const std::string& message, std::int64_t number) { ArtNetSocket_QZerror(message, number); };
     parts_.lanBox.setErrorHandler([this](const SocketError& error) { LanBoxSocket_Error(error); });
+    parts_.sacn.setErrorHandler(
+        [this](const std::string& message, std::int64_t number) { SacnSender_Error(message, number); });
 }
 
 ConnectionPanel::~ConnectionPanel()
@@ -44,6 +37,7 @@ ConnectionPanel::~ConnectionPanel()
     events.DMXdestinationSelectionChange = nullptr;
     events.QZerror = nullptr;
     parts_.lanBox.setErrorHandler(nullptr);
+    parts_.sacn.setErrorHandler(nullptr);
 }
 
 // ---- Outputs
@@ -123,9 +117,7 @@ void ConnectionPanel::BevelButtonConnectArtNet_Action()
         takeDownArtNet();
         return;
     }
-    if (outputStatus() == OutputStatusType::lanBox) {
-        takeDownLanBox();
-    }
+    takeDownOthers(OutputStatusType::artNet);
     if (!connectArtNet()) {
         showReleased(OutputButton::artNet);
         return;
@@ -144,15 +136,28 @@ void ConnectionPanel::BevelButtonConnectLanBox_Action()
         takeDownLanBox();
         return;
     }
-    if (outputStatus() == OutputStatusType::artNet) {
-        takeDownArtNet();
-    }
+    takeDownOthers(OutputStatusType::lanBox);
     if (!connectLanBox()) {
         showReleased(OutputButton::lanBox);
         return;
     }
     showLive(OutputButton::lanBox);
     parts_.desk.setOutputStatus(OutputStatusType::lanBox);
+}
+
+void ConnectionPanel::takeDownOthers(OutputStatusType keep)
+{
+    const OutputStatusType live = outputStatus();
+    if (live == keep) {
+        return;
+    }
+    if (live == OutputStatusType::artNet) {
+        takeDownArtNet();
+    } else if (live == OutputStatusType::lanBox) {
+        takeDownLanBox();
+    } else if (live == OutputStatusType::sacn) {
+        takeDownSacn();
+    }
 }
 
 void ConnectionPanel::takeDownArtNet()
@@ -181,7 +186,17 @@ void ConnectionPanel::showReleased(OutputButton button)
 
 void ConnectionPanel::setButtonLook(OutputButton button, ConnectButtonLook look)
 {
-    (button == OutputButton::artNet ? pArtNetButtonLook : pLanBoxButtonLook) = look;
+    switch (button) {
+    case OutputButton::artNet:
+        pArtNetButtonLook = look;
+        break;
+    case OutputButton::lanBox:
+        pLanBoxButtonLook = look;
+        break;
+    case OutputButton::sacn:
+        sacnButtonLook_ = look;
+        break;
+    }
     parts_.view.showConnectButton(button, look);
 }
 

@@ -133,6 +133,8 @@ void ConnectionPanel::loadArtNetKeepAlive()
         }
     }
     parts_.artNet.setKeepAlivePeriodMs(period);
+    // sACN repeats at the same period; the sender reads off as its one second.
+    parts_.sacn.setKeepAlivePeriodMs(period);
 }
 
 std::int64_t ConnectionPanel::artNetKeepAliveRow() const
@@ -148,6 +150,7 @@ void ConnectionPanel::PopupMenuArtNetKeepAlive_Change(std::int64_t row)
     const std::int64_t period = kArtNetKeepAliveChoices[static_cast<std::size_t>(row)].periodMs;
     parts_.settings.setIntegerValue(kArtNetKeepAliveKey, period);
     parts_.artNet.setKeepAlivePeriodMs(period);
+    parts_.sacn.setKeepAlivePeriodMs(period);
 }
 
 } // namespace quendal::output::panel

@@ -29,8 +29,10 @@ void ConnectionPanel::windowOpening()
     openStartAddressPopup();
     refreshArtNetNetworks();
     openLanBoxFields();
+    openSacnBox();
     setButtonLook(OutputButton::artNet, {text::kOpeningCaption, false, false});
     setButtonLook(OutputButton::lanBox, {text::kOpeningCaption, false, false});
+    setButtonLook(OutputButton::sacn, {text::kOpeningCaption, false, false});
 }
 
 void ConnectionPanel::bindLanBoxOnOpening()
@@ -66,6 +68,11 @@ void ConnectionPanel::windowClosing()
         if (artNet.isSendDMXdataWaiting()) {
             artNet.sendDMXdata();
         }
+    }
+    if (outputStatus() == OutputStatusType::sacn) {
+        // All zeros, then the terminated packets, written to the socket before this returns:
+        // the program may quit straight after.
+        disconnectSacn();
     }
     PanelSettings& settings = parts_.settings;
     settings.setIntegerValue(kArtNetNetKey, parts_.artNet.DMXdestinationNet());

@@ -5,6 +5,8 @@
 #include "quendal/output/network/IPv4Network.h"
 #include "quendal/output/network/SingleHostDestination.h"
 
+#include "PanelInternals.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +38,8 @@ std::string withThousandsSeparators(std::int64_t value)
     return digits;
 }
 
+} // namespace
+
 std::string notOneHostExplanation(const std::string& address, const network::DestinationCheck& check)
 {
     using network::DestinationReach;
@@ -57,8 +61,6 @@ std::string notOneHostExplanation(const std::string& address, const network::Des
     }
     return {};
 }
-
-} // namespace
 
 // ---- Destination list
 

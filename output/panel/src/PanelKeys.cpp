@@ -23,8 +23,10 @@ bool receiverKeepsKey(KeyReceiver receiver, std::string_view key)
     case KeyReceiver::destinationsList:
         return code == kUpArrow || code == kDownArrow;
     case KeyReceiver::lanBoxPortField:
+    case KeyReceiver::sacnNumberField:
         return code >= '0' && code <= '9';
     case KeyReceiver::lanBoxAddressField:
+    case KeyReceiver::sacnAddressField:
         return code >= '.' && code <= ':'; // point, slash, the digits, colon
     }
     return false;

@@ -35,22 +35,31 @@ struct PanelRig {
     PanelRig(PanelSettings& settings, const NetworkInterfaceSource& networks,
              output::artnet::ArtNetSocketConfig artNetConfig = {})
         : artNet(artNetEndpoint, clock, clock, clock, std::move(artNetConfig)),
+          sacn(sacnEndpoint, clock, clock, output::sacn::Cid{}, "Quendal on test"),
+          output(artNet, lanBox, sacn),
           desk(clock, desk::DeskPorts{output, lamps, log, deskPreferences, toolTips}),
-          panel(ConnectionPanelParts{artNet, lanBox, desk, lamps, settings, dialogs, view, networks})
+          panel(ConnectionPanelParts{artNet, lanBox, desk, lamps, settings, dialogs, view, networks, sacn, log})
     {
         view.echoDestinationSelection = [this](std::int64_t row) { panel.DMXdestinationsLB_Change(row); };
         view.echoStartAddressSelection = [this](std::int64_t row) { panel.PopupMenuArtNetStartAddress_Change(row); };
         view.echoNetworkSelection = [this](std::int64_t row) { panel.PopupMenuArtNetNetwork_Change(row); };
         view.echoPortText = [this](const std::string& text) { panel.LanBoxPortEF_TextChange(text); };
         view.echoAddressText = [this](const std::string& text) { panel.LanBoxIPaddressEF_TextChange(text); };
+        view.echoSacnUniverseText = [this](const std::string& text) { panel.SacnUniverseEF_TextChange(text); };
+        view.echoSacnPriorityText = [this](const std::string& text) { panel.SacnPriorityEF_TextChange(text); };
+        view.echoSacnUnicastAddressText = [this](const std::string& text) {
+            panel.SacnUnicastAddressEF_TextChange(text);
+        };
     }
 
     quendal::testing::FakeClock clock;
     quendal::testing::FakeDatagramEndpoint artNetEndpoint;
     quendal::testing::FakeDatagramEndpoint lanBoxEndpoint;
     output::artnet::cQZArtNetSocket_monoport artNet;
+    quendal::testing::FakeDatagramEndpoint sacnEndpoint;
     lanbox::cQZLanBoxUDPsocket lanBox{lanBoxEndpoint};
-    SocketDeskOutput output{artNet, lanBox};
+    output::sacn::SacnSender sacn;
+    SocketDeskOutput output;
     desk::LampLevels lamps;
     desk::testing::RecordingEventLog log;
     desk::testing::MapPreferences deskPreferences;

@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(dataPacket.packet.has_value() == dataPacket.fault.empty());
     if (dataPacket.packet) {
         const DataPacket& packet = *dataPacket.packet;
-        require(packet.slots.size() <= kSlotCount);
+        require(packet.levels.size() <= kSlotCount);
         require(packet.universe >= kMinimumUniverse && packet.universe <= kMaximumUniverse);
         require(packet.priority <= kMaximumPriority);
         require(packet.sourceName.size() <= kSourceNameFieldSize);
         const auto again = decodeDataPacket(encodeDataPacket(packet));
         require(again.packet.has_value());
-        require(again.packet->slots == packet.slots && again.packet->universe == packet.universe &&
+        require(again.packet->levels == packet.levels && again.packet->universe == packet.universe &&
                 again.packet->sequence == packet.sequence && again.packet->options == packet.options &&
                 again.packet->cid == packet.cid);
     }

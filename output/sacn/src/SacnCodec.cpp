@@ -163,7 +163,7 @@ std::string fitSourceName(std::string_view name)
 
 std::vector<std::uint8_t> encodeDataPacket(const DataPacket& packet)
 {
-    const std::size_t slots = std::min(packet.slots.size(), kSlotCount);
+    const std::size_t slots = std::min(packet.levels.size(), kSlotCount);
     std::vector<std::uint8_t> out(kDataHeaderSize + slots, 0);
     putRootAndName(out, kVectorRootData, packet.cid, kVectorFramingData, packet.sourceName);
     out[kPriorityOffset] = packet.priority;
@@ -178,7 +178,7 @@ std::vector<std::uint8_t> encodeDataPacket(const DataPacket& packet)
     put16(out, kIncrementOffset, 1);
     put16(out, kValueCountOffset, static_cast<std::uint16_t>(slots + 1));
     out[kStartCodeOffset] = packet.startCode;
-    std::copy_n(packet.slots.begin(), slots, out.begin() + kDataHeaderSize);
+    std::copy_n(packet.levels.begin(), slots, out.begin() + kDataHeaderSize);
     return out;
 }
 
@@ -226,7 +226,7 @@ Decoded<DataPacket> decodeDataPacket(std::span<const std::uint8_t> in)
     packet.sequence = in[kSequenceOffset];
     packet.options = in[kOptionsOffset];
     packet.startCode = in[kStartCodeOffset];
-    packet.slots.assign(in.begin() + kDataHeaderSize, in.end());
+    packet.levels.assign(in.begin() + kDataHeaderSize, in.end());
     return {std::move(packet), {}};
 }
 

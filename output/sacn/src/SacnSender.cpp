@@ -182,7 +182,7 @@ void SacnSender::sendFrame(std::uint8_t options)
     packet.sequence = sequences_[universe_]++; // wraps from 255 to 0, as receivers expect
     packet.options = options;
     packet.universe = universe_;
-    packet.slots.assign(levels_.begin(), levels_.end());
+    packet.levels.assign(levels_.begin(), levels_.end());
     sendTo(dataAddress(), encodeDataPacket(packet));
     lastSendUs_ = clock_.nowMicroseconds();
     ++framesSent_;

@@ -42,8 +42,8 @@ TEST(SacnPackets, DataPacketLaysOutEveryLayer)
     packet.sequence = 0x2A;
     packet.options = kOptionStreamTerminated;
     packet.universe = 0x0102;
-    packet.slots.resize(512);
-    std::iota(packet.slots.begin(), packet.slots.end(), std::uint8_t{0}); // 0, 1, ... 255, 0, 1 ...
+    packet.levels.resize(512);
+    std::iota(packet.levels.begin(), packet.levels.end(), std::uint8_t{0}); // 0, 1, ... 255, 0, 1 ...
 
     Bytes expected = rootLayer(0x04, 622);                 // VECTOR_ROOT_E131_DATA; 638 - 16
     expected.resize(638, 0);
@@ -63,7 +63,7 @@ TEST(SacnPackets, DataPacketLaysOutEveryLayer)
     put(expected, 121, {0x00, 0x01});                      // address increment
     put(expected, 123, {0x02, 0x01});                      // property value count 513
     put(expected, 125, {0x00});                            // DMX start code
-    put(expected, 126, packet.slots);                      // 512 slots
+    put(expected, 126, packet.levels);                      // 512 slots
 
     EXPECT_EQ(encodeDataPacket(packet), expected);
 }
@@ -98,7 +98,7 @@ TEST(SacnPackets, BothKindsDecodeToWhatWasEncoded)
     data.priority = 0;
     data.sequence = 255;
     data.universe = 63999;
-    data.slots.assign(512, 7);
+    data.levels.assign(512, 7);
     const auto decodedData = decodeDataPacket(encodeDataPacket(data));
     ASSERT_TRUE(decodedData.packet) << decodedData.fault;
     EXPECT_EQ(*decodedData.packet, data);
@@ -181,7 +181,7 @@ TEST_P(SacnMalformedData, IsRefusedWithAReason)
     good.cid = kCid;
     good.sourceName = "Desk";
     good.universe = 1;
-    good.slots.assign(512, 0);
+    good.levels.assign(512, 0);
     Bytes bytes = encodeDataPacket(good);
     if (GetParam().size != 0)
         bytes.resize(GetParam().size, 0);

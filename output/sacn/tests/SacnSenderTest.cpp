@@ -79,8 +79,8 @@ TEST_F(SacnSenderTest, MulticastsOutOfTheChosenInterfaceToTheUniverseGroup)
     EXPECT_EQ(frames[0].packet.cid, kSenderCid);
     EXPECT_EQ(frames[0].packet.sourceName, "Quendal on test");
     EXPECT_EQ(frames[0].packet.priority, kDefaultPriority);
-    EXPECT_EQ(frames[0].packet.slots.size(), 512u);
-    EXPECT_EQ(frames[0].packet.slots[0], 255);
+    EXPECT_EQ(frames[0].packet.levels.size(), 512u);
+    EXPECT_EQ(frames[0].packet.levels[0], 255);
     EXPECT_EQ(discoveries, std::vector<std::string>{"239.255.250.214"});
 }
 
@@ -134,7 +134,7 @@ TEST_F(SacnSenderTest, BurstOfChangesKeepsTwentyFiveMillisecondsApartAndEndsOnTh
     clock.advanceMs(30);
     const auto tail = takeFrames();
     ASSERT_EQ(tail.size(), 1u);
-    EXPECT_EQ(tail.back().packet.slots[0], last);
+    EXPECT_EQ(tail.back().packet.levels[0], last);
 
     ASSERT_GE(sendTimesUs.size(), 8u);
     EXPECT_LE(sendTimesUs.size(), 9u); // 200 ms / 25 ms, plus the first at once
@@ -156,7 +156,7 @@ TEST_F(SacnSenderTest, RepeatsTheLastFrameAtTheKeepAlivePeriodAndOffMeansOneSeco
     clock.advanceMs(1);
     auto repeated = takeFrames();
     ASSERT_EQ(repeated.size(), 1u);
-    EXPECT_EQ(repeated[0].packet.slots[4], 77);
+    EXPECT_EQ(repeated[0].packet.levels[4], 77);
     clock.advanceMs(2000);
     EXPECT_EQ(takeFrames().size(), 1u);
 
@@ -197,7 +197,7 @@ TEST_F(SacnSenderTest, DisconnectSendsZerosThenThreeTerminatedPacketsAndStops)
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[0].packet.options & kOptionStreamTerminated, 0);
     for (const auto& frame : frames)
-        EXPECT_EQ(frame.packet.slots, std::vector<std::uint8_t>(512, 0));
+        EXPECT_EQ(frame.packet.levels, std::vector<std::uint8_t>(512, 0));
     for (std::size_t i = 1; i < frames.size(); ++i)
         EXPECT_EQ(frames[i].packet.options & kOptionStreamTerminated, kOptionStreamTerminated);
     for (std::size_t i = 1; i < frames.size(); ++i)

@@ -203,6 +203,8 @@ TEST(ManualText, StatesTheFactsAnOperatorReliesOn)
         "Network", "Art-Net keep-alive", "every 1, 2, 3 or 4 seconds", "at least every 4 seconds",
         "org.quendal.Quendal.desk.xml", "Resume the desk as it was left", "at most the last second",
         "Open Desk State...", "Save Desk State As...", "org.quendal.Quendal.desk.xml.corrupt",
+        "sACN (E1.31)", "1 to 63999", "0 to 200, 100 until you change it", "239.255.x.x", "UDP port 5568",
+        "never by the default route", "after 2.5 seconds",
     };
     for (const char* fact : facts)
         EXPECT_NE(plain.find(fact), std::string::npos) << fact;

@@ -79,6 +79,7 @@ ConnectTab::ConnectTab(app::KeyRouter& keys, QWidget* parent) : QWidget(parent)
     pWarning = placeLabel(*layout, connectTab::kWarning, topLeft, Lines::several);
     buildArtNetBox(*layout, keys);
     buildLanBoxBox(*layout, keys);
+    buildSacnBox(*layout, keys);
 }
 
 void ConnectTab::buildArtNetBox(WindowPixelLayout& tab, app::KeyRouter& keys)
@@ -159,6 +160,46 @@ void ConnectTab::buildLanBoxBox(WindowPixelLayout& tab, app::KeyRouter& keys)
 
     pLanBoxHighlight = placeHighlight(*inBox, connectTab::kLanBoxHighlight, QStringLiteral("LanBox is live"));
     pLanBoxButton = placeConnectButton(*inBox, connectTab::kLanBoxButton, QStringLiteral("Connect LanBox"));
+}
+
+void ConnectTab::buildSacnBox(WindowPixelLayout& tab, app::KeyRouter& keys)
+{
+    sacnBox_ = placeGroupBox(tab, connectTab::kSacnBox);
+    auto* inBox = new WindowPixelLayout(sacnBox_);
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto digitsOnly = [](QLineEdit& field, int digits) {
+        field.setMaxLength(digits);
+        field.setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), &field));
+    };
+
+    placeLabel(*inBox, connectTab::kSacnUniverseLabel, left, Lines::one);
+    sacnUniverse_ = placeField(*inBox, connectTab::kSacnUniverse, QStringLiteral("sACN universe"));
+    digitsOnly(*sacnUniverse_, connectTab::kSacnUniverseDigits);
+    keys.registerReceiver(*sacnUniverse_, app::KeyReceiver::sacnNumberField);
+
+    placeLabel(*inBox, connectTab::kSacnStartAddressLabel, left, Lines::one);
+    sacnStartAddress_ = new QComboBox;
+    sacnStartAddress_->setAccessibleName(QStringLiteral("sACN start address"));
+    placeControl(*inBox, *sacnStartAddress_, connectTab::kSacnStartAddress);
+
+    placeLabel(*inBox, connectTab::kSacnPriorityLabel, left, Lines::one);
+    sacnPriority_ = placeField(*inBox, connectTab::kSacnPriority, QStringLiteral("sACN priority"));
+    digitsOnly(*sacnPriority_, connectTab::kSacnPriorityDigits);
+    keys.registerReceiver(*sacnPriority_, app::KeyReceiver::sacnNumberField);
+
+    sacnMode_ = new QComboBox;
+    sacnMode_->setAccessibleName(QStringLiteral("sACN multicast or unicast"));
+    sacnMode_->addItems({latin1(text::kSacnMulticastRow), latin1(text::kSacnUnicastRow)});
+    placeControl(*inBox, *sacnMode_, connectTab::kSacnMode);
+    sacnUnicastAddress_ = placeField(*inBox, connectTab::kSacnUnicastAddress, QStringLiteral("sACN unicast address"));
+    sacnUnicastAddress_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[./0-9:]*")), sacnUnicastAddress_));
+    sacnUnicastAddress_->setEnabled(false);
+    keys.registerReceiver(*sacnUnicastAddress_, app::KeyReceiver::sacnAddressField);
+
+    sacnHighlight_ = placeHighlight(*inBox, connectTab::kSacnHighlight, QStringLiteral("sACN is live"));
+    sacnButton_ = placeConnectButton(*inBox, connectTab::kSacnButton, QStringLiteral("Connect sACN"));
 }
 
 } // namespace quendal::ui

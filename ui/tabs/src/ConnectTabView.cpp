@@ -74,6 +74,7 @@ void ConnectTabView::forwardTo(ConnectionPanel& panel)
     forwardButtons(panel);
     forwardArtNetControls(panel);
     forwardLanBoxFields(panel);
+    forwardSacnControls(panel);
     connect(&pPreferences.PopupMenuArtNetKeepAlive(), &QComboBox::activated, this,
             [&panel](int row) { panel.PopupMenuArtNetKeepAlive_Change(row); });
 }
@@ -88,6 +89,10 @@ void ConnectTabView::forwardButtons(ConnectionPanel& panel)
     connect(&pTab.BevelButtonConnectLanBox(), &QPushButton::clicked, this, [this, &panel] {
         showConnectButton(OutputButton::lanBox, pLanBoxLook);
         panel.BevelButtonConnectLanBox_Action();
+    });
+    connect(&pTab.BevelButtonConnectSacn(), &QPushButton::clicked, this, [this, &panel] {
+        showConnectButton(OutputButton::sacn, sacnLook_);
+        panel.BevelButtonConnectSacn_Action();
     });
 }
 
@@ -110,6 +115,20 @@ void ConnectTabView::forwardLanBoxFields(ConnectionPanel& panel)
             [&panel](const QString& text) { panel.LanBoxIPaddressEF_TextChange(text.toStdString()); });
 }
 
+void ConnectTabView::forwardSacnControls(ConnectionPanel& panel)
+{
+    connect(&pTab.SacnUniverseEF(), &QLineEdit::textChanged, this,
+            [&panel](const QString& text) { panel.SacnUniverseEF_TextChange(text.toStdString()); });
+    connect(&pTab.SacnPriorityEF(), &QLineEdit::textChanged, this,
+            [&panel](const QString& text) { panel.SacnPriorityEF_TextChange(text.toStdString()); });
+    connect(&pTab.SacnUnicastAddressEF(), &QLineEdit::textChanged, this,
+            [&panel](const QString& text) { panel.SacnUnicastAddressEF_TextChange(text.toStdString()); });
+    connect(&pTab.PopupMenuSacnMode(), &QComboBox::activated, this,
+            [&panel](int row) { panel.PopupMenuSacnMode_Change(row); });
+    connect(&pTab.PopupMenuSacnStartAddress(), &QComboBox::activated, this,
+            [&panel](int row) { panel.PopupMenuSacnStartAddress_Change(row); });
+}
+
 std::int64_t ConnectTabView::selectedDestinationRow() const
 {
     const QList<QTreeWidgetItem*> selected = pTab.DMXdestinationsLB().selectedItems();
@@ -123,16 +142,32 @@ void ConnectTabView::showArtNetKeepAliveRow(std::int64_t row)
     selectRow(pPreferences.PopupMenuArtNetKeepAlive(), row);
 }
 
+ConnectButtonLook& ConnectTabView::lookOf(OutputButton button)
+{
+    switch (button) {
+    case OutputButton::artNet:
+        return pArtNetLook;
+    case OutputButton::lanBox:
+        return pLanBoxLook;
+    case OutputButton::sacn:
+        break;
+    }
+    return sacnLook_;
+}
+
 void ConnectTabView::showConnectButton(OutputButton button, const ConnectButtonLook& look)
 {
-    const bool artNet = button == OutputButton::artNet;
-    (artNet ? pArtNetLook : pLanBoxLook) = look;
-    QPushButton& shown = artNet ? pTab.BevelButtonConnectArtNet() : pTab.BevelButtonConnectLanBox();
+    lookOf(button) = look;
+    QPushButton& shown = button == OutputButton::artNet   ? pTab.BevelButtonConnectArtNet()
+                         : button == OutputButton::lanBox ? pTab.BevelButtonConnectLanBox()
+                                                          : pTab.BevelButtonConnectSacn();
+    FilledRectangle& frame = button == OutputButton::artNet   ? pTab.RectangleArtNetConnectHighlight()
+                             : button == OutputButton::lanBox ? pTab.RectangleLanBoxConnectHighlight()
+                                                              : pTab.RectangleSacnConnectHighlight();
     const QSignalBlocker quiet(shown);
     shown.setText(fromStd(look.caption));
     shown.setChecked(look.pressed);
-    (artNet ? pTab.RectangleArtNetConnectHighlight() : pTab.RectangleLanBoxConnectHighlight())
-        .setVisible(look.highlightVisible);
+    frame.setVisible(look.highlightVisible);
 }
 
 void ConnectTabView::showDestinationColumns(
@@ -247,6 +282,38 @@ void ConnectTabView::showLanBoxPortText(const std::string& text)
 void ConnectTabView::showLanBoxAddressText(const std::string& text)
 {
     showText(pTab.LanBoxIPaddressEF(), text);
+}
+
+void ConnectTabView::showSacnStartAddressRows(const std::vector<std::string>& rows)
+{
+    showRows(pTab.PopupMenuSacnStartAddress(), rows);
+}
+
+void ConnectTabView::selectSacnStartAddressRow(std::int64_t row)
+{
+    selectRow(pTab.PopupMenuSacnStartAddress(), row);
+}
+
+void ConnectTabView::showSacnUniverseText(const std::string& text)
+{
+    showText(pTab.SacnUniverseEF(), text);
+}
+
+void ConnectTabView::showSacnPriorityText(const std::string& text)
+{
+    showText(pTab.SacnPriorityEF(), text);
+}
+
+void ConnectTabView::showSacnUnicast(bool unicast)
+{
+    selectRow(pTab.PopupMenuSacnMode(), unicast ? 1 : 0);
+    // The address counts only for unicast; it stays readable, greyed, for multicast.
+    pTab.SacnUnicastAddressEF().setEnabled(unicast);
+}
+
+void ConnectTabView::showSacnUnicastAddressText(const std::string& text)
+{
+    showText(pTab.SacnUnicastAddressEF(), text);
 }
 
 } // namespace quendal::ui

@@ -76,7 +76,7 @@ protected:
     {
         view = std::make_unique<ConnectTabView>(*tab, *preferences);
         panel = std::make_unique<output::panel::ConnectionPanel>(output::panel::ConnectionPanelParts{
-            artNet, lanBox, desk, lamps, settings, dialogs, *view, interfaces});
+            artNet, lanBox, desk, lamps, settings, dialogs, *view, interfaces, sacn, log});
         view->forwardTo(*panel);
         panel->windowOpening();
         view->showArtNetKeepAliveRow(panel->artNetKeepAliveRow());
@@ -113,7 +113,8 @@ protected:
         }
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index, QAbstractItemView::PositionAtCenter);
-        QTest::mouseMove(list->viewport(), list->visualRect(index).center());
+        // The row's rectangle may be wider than a narrow pop-up: aim inside what is shown.
+        QTest::mouseMove(list->viewport(), QPoint(list->viewport()->width() / 2, list->visualRect(index).center().y()));
         if (list->currentIndex() != index) {
             ADD_FAILURE() << "pointing at row " << row << " left row " << list->currentIndex().row() << " current";
         }
@@ -162,7 +163,9 @@ protected:
 
     output::artnet::cQZArtNetSocket_monoport artNet{artNetEndpoint, clock, clock, clock, everyChangeConfig()};
     output::lanbox::cQZLanBoxUDPsocket lanBox{lanBoxEndpoint};
-    output::panel::SocketDeskOutput output{artNet, lanBox};
+    quendal::testing::FakeDatagramEndpoint sacnEndpoint;
+    output::sacn::SacnSender sacn{sacnEndpoint, clock, clock, output::sacn::Cid{}, "Quendal on test"};
+    output::panel::SocketDeskOutput output{artNet, lanBox, sacn};
     desk::LampLevels lamps;
     desk::testing::RecordingEventLog log;
     desk::testing::MapPreferences deskPreferences;

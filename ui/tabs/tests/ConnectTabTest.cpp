@@ -382,6 +382,8 @@ TEST(ConnectTabKeys, TheRoutersKeptKeysForTheTabsControlsAreThePanels)
         {app::KeyReceiver::destinationsList, output::panel::KeyReceiver::destinationsList},
         {app::KeyReceiver::lanBoxPortField, output::panel::KeyReceiver::lanBoxPortField},
         {app::KeyReceiver::lanBoxAddressField, output::panel::KeyReceiver::lanBoxAddressField},
+        {app::KeyReceiver::sacnNumberField, output::panel::KeyReceiver::sacnNumberField},
+        {app::KeyReceiver::sacnAddressField, output::panel::KeyReceiver::sacnAddressField},
     };
     for (const auto& [router, panel] : receivers) {
         for (int code = 1; code < 128; ++code) {

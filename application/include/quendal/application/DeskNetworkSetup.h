@@ -4,6 +4,7 @@
 #include "quendal/output/NetworkDefaults.h"
 #include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
 
+#include <cstdint>
 #include <string>
 
 namespace quendal {
@@ -20,6 +21,8 @@ struct DeskNetworkSetup {
     output::artnet::ArtNetSocketConfig artNet;
     // The LanBox socket binds here, on the port the user gives.
     std::string lanBoxBindAddress = output::lanbox::kLanBoxBindAddress;
+    // Where sACN frames go, to the group or the unicast host alike.
+    std::uint16_t sacnPort = output::kSacnPort;
     // The machine's interfaces for the "Network" pop-up; the system's own when null.
     // Must outlive the run.
     const NetworkInterfaceSource* interfaces = nullptr;

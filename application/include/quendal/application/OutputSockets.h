@@ -8,7 +8,7 @@
 
 namespace quendal::application {
 
-// The run's two DMX outputs over real UDP sockets, with the clocks they pace frames by, and
+// The run's three DMX outputs over real UDP sockets, with the clocks they pace frames by, and
 // the desk's way out to them. Made before the desk, which sends through deskOutput(), and
 // destroyed after everything that uses them. Nothing is bound until the connection panel
 // connects an output.
@@ -21,6 +21,7 @@ public:
 
     output::artnet::cQZArtNetSocket_monoport& artNet() { return artNet_; }
     output::lanbox::cQZLanBoxUDPsocket& lanBox() { return lanBox_; }
+    output::sacn::SacnSender& sacn() { return sacn_; }
     desk::DeskOutput& deskOutput() { return deskOutput_; }
     const NetworkInterfaceSource& interfaces() const { return interfaces_; }
 
@@ -31,8 +32,10 @@ private:
     const NetworkInterfaceSource& interfaces_;
     QtDatagramEndpoint artNetEndpoint_;
     QtDatagramEndpoint lanBoxEndpoint_;
+    QtDatagramEndpoint sacnEndpoint_;
     output::artnet::cQZArtNetSocket_monoport artNet_;
     output::lanbox::cQZLanBoxUDPsocket lanBox_;
+    output::sacn::SacnSender sacn_;
     output::panel::SocketDeskOutput deskOutput_;
 };
 

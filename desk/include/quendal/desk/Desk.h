@@ -64,6 +64,8 @@ public:
     void setOutputStatus(OutputStatusType status) { outputStatus_ = status; }
     std::int64_t ArtNetStartAddressZeroBased() const { return artNetStartAddressZeroBased_; }
     void setArtNetStartAddressZeroBased(std::int64_t offset) { artNetStartAddressZeroBased_ = offset; }
+    std::int64_t sacnStartAddressZeroBased() const { return sacnStartAddressZeroBased_; }
+    void setSacnStartAddressZeroBased(std::int64_t offset) { sacnStartAddressZeroBased_ = offset; }
     const std::array<int, kAsciiKeyCodes.size()>& asciiKeyCodes() const { return pAsciiKeyCodes; }
 
     // Raised when a lock or clutch changed, so that its view can follow bulk actions.
@@ -149,6 +151,7 @@ private:
     std::array<std::unique_ptr<controls::RotaryControlClass>, kWheelCount> wheels_;
     OutputStatusType outputStatus_ = OutputStatusType::notConnected;
     std::int64_t artNetStartAddressZeroBased_ = 0;
+    std::int64_t sacnStartAddressZeroBased_ = 0;
     std::array<int, kAsciiKeyCodes.size()> pAsciiKeyCodes{};
     // While a whole state is set, each lever's change waits for the one assertion per
     // dimmer at the end, so no half-applied level reaches the rig.

@@ -8,7 +8,7 @@
 // application object, log, preferences store and tool tips to these.
 namespace quendal::desk {
 
-// Where asserted levels go; which of the two is used follows the desk's outputStatus.
+// Where asserted levels go; which of the three is used follows the desk's outputStatus.
 class DeskOutput {
 public:
     virtual ~DeskOutput() = default;
@@ -17,6 +17,8 @@ public:
     virtual void setDMXvalue(std::int64_t channel, std::int64_t value) = 0;
     // Art-Net: values[i] goes to channel startChannel + i of the frame.
     virtual void setDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values) = 0;
+    // sACN: values[i] goes to slot startChannel + i of the universe.
+    virtual void setSacnDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values) = 0;
 };
 
 // The application object's lamps and its record of the level each dimmer last asserted.

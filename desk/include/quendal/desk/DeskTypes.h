@@ -11,7 +11,7 @@ using controls::RgbColor;
 
 enum class ContactorPosition { on, dim, off };
 enum class ClutchGearing { up, free, down };
-enum class OutputStatusType : int { notConnected = 0, artNet = 1, lanBox = 2 };
+enum class OutputStatusType : int { notConnected = 0, artNet = 1, lanBox = 2, sacn = 3 };
 
 inline constexpr int kDimmerCount = 24;
 inline constexpr int kBankCount = 6;

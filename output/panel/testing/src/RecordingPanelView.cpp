@@ -4,7 +4,7 @@ namespace quendal::output::panel::testing {
 
 void RecordingPanelView::showConnectButton(OutputButton which, const ConnectButtonLook& look)
 {
-    (which == OutputButton::artNet ? artNetButton : lanBoxButton) = look;
+    (which == OutputButton::artNet ? artNetButton : which == OutputButton::lanBox ? lanBoxButton : sacnButton) = look;
 }
 
 void RecordingPanelView::showDestinationColumns(const std::array<DestinationColumn, kDestinationColumnCount>& shown)
@@ -111,6 +111,51 @@ void RecordingPanelView::showLanBoxAddressText(const std::string& text)
             echoAddressText(text);
         }
     }
+}
+
+namespace {
+
+// A field whose text is set raises its change event, as Qt's does.
+void showField(std::string& field, const std::string& text, const std::function<void(const std::string&)>& echo)
+{
+    if (text != field) {
+        field = text;
+        if (echo) {
+            echo(text);
+        }
+    }
+}
+
+} // namespace
+
+void RecordingPanelView::showSacnStartAddressRows(const std::vector<std::string>& shown)
+{
+    sacnStartAddressRows = shown;
+}
+
+void RecordingPanelView::selectSacnStartAddressRow(std::int64_t row)
+{
+    selectedSacnStartAddressRow = row;
+}
+
+void RecordingPanelView::showSacnUniverseText(const std::string& text)
+{
+    showField(sacnUniverseText, text, echoSacnUniverseText);
+}
+
+void RecordingPanelView::showSacnPriorityText(const std::string& text)
+{
+    showField(sacnPriorityText, text, echoSacnPriorityText);
+}
+
+void RecordingPanelView::showSacnUnicast(bool unicast)
+{
+    sacnUnicast = unicast;
+}
+
+void RecordingPanelView::showSacnUnicastAddressText(const std::string& text)
+{
+    showField(sacnUnicastAddressText, text, echoSacnUnicastAddressText);
 }
 
 } // namespace quendal::output::panel::testing

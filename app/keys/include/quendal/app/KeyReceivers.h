@@ -28,6 +28,8 @@ enum class KeyReceiver {
     destinationsList,
     lanBoxPortField,
     lanBoxAddressField,
+    sacnNumberField, // the sACN universe and priority
+    sacnAddressField,
 };
 
 struct KeyReceiverRule {
@@ -35,7 +37,7 @@ struct KeyReceiverRule {
     KeptKeys kept;
 };
 
-inline constexpr std::array<KeyReceiverRule, 7> kKeyReceiverRules{{
+inline constexpr std::array<KeyReceiverRule, 9> kKeyReceiverRules{{
     {KeyReceiver::window, kKeepsNothing},
     {KeyReceiver::logArea, kKeepsUpAndDownArrows},
     {KeyReceiver::aboutText, kKeepsUpAndDownArrows},
@@ -43,6 +45,8 @@ inline constexpr std::array<KeyReceiverRule, 7> kKeyReceiverRules{{
     {KeyReceiver::destinationsList, kKeepsUpAndDownArrows},
     {KeyReceiver::lanBoxPortField, kKeepsDigits},
     {KeyReceiver::lanBoxAddressField, kKeepsAddressCharacters},
+    {KeyReceiver::sacnNumberField, kKeepsDigits},
+    {KeyReceiver::sacnAddressField, kKeepsAddressCharacters},
 }};
 
 constexpr KeptKeys keptKeys(KeyReceiver receiver)

@@ -11,16 +11,17 @@ namespace quendal::desk::testing {
 
 // One call the desk made to its output, in order.
 struct OutputCall {
-    enum class Route { lanBox, artNet };
+    enum class Route { lanBox, artNet, sacn };
     Route route;
-    std::int64_t channel;             // LanBox channel, or Art-Net start channel
-    std::vector<std::uint8_t> bytes;  // Art-Net values; for LanBox the one value
+    std::int64_t channel;             // LanBox channel, or Art-Net or sACN start channel
+    std::vector<std::uint8_t> bytes;  // Art-Net or sACN values; for LanBox the one value
 
     friend bool operator==(const OutputCall&, const OutputCall&) = default;
 };
 
 OutputCall lanBoxWrite(std::int64_t channel, std::uint8_t value);
 OutputCall artNetWrite(std::int64_t startChannel, std::vector<std::uint8_t> values);
+OutputCall sacnWrite(std::int64_t startChannel, std::vector<std::uint8_t> values);
 
 class RecordingDeskOutput final : public DeskOutput {
 public:
@@ -30,6 +31,7 @@ public:
     bool isLanBoxConnected() const override { return lanBoxConnected; }
     void setDMXvalue(std::int64_t channel, std::int64_t value) override;
     void setDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values) override;
+    void setSacnDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values) override;
 };
 
 class RecordingEventLog final : public EventLog {

@@ -9,6 +9,7 @@
 #include "quendal/output/panel/PanelKeys.h"
 #include "quendal/output/panel/PanelSettings.h"
 #include "quendal/output/panel/PanelView.h"
+#include "quendal/output/sacn/SacnSender.h"
 #include "quendal/platform/NetworkInterfaceSource.h"
 
 #include <cstdint>
@@ -31,10 +32,14 @@ struct ConnectionPanelParts {
     PanelView& view;
     // The machine's interfaces, read afresh whenever the Art-Net network is resolved.
     const NetworkInterfaceSource& networks;
+    output::sacn::SacnSender& sacn;
+    // Where the panel notes what it changed in the settings by itself.
+    desk::EventLog& log;
 };
 
-// The Connect tab's logic: which output is live, the two connect buttons with their
+// The Connect tab's logic: which output is live, the three connect buttons with their
 // warnings, the Art-Net destination list, start address and network, the LanBox fields,
+// the sACN fields and CID,
 // the sockets' errors, and what the outputs need when the main window opens and closes.
 // It also keeps the Art-Net keep-alive period that the Preferences tab sets.
 //
@@ -69,6 +74,11 @@ public:
     bool connectLanBox();
     // Rebuilds the whole universe from the recorded levels at the start address and sends it.
     void updateArtNetDMXvaluesFromBuffer();
+    // Ask, check the fields, then bind and send the whole universe to the multicast group
+    // (out of the Network pop-up's interface) or the unicast host. True when live.
+    bool connectSacn();
+    // As for Art-Net, at the sACN start address.
+    void updateSacnDMXvaluesFromBuffer();
 
     // ---- What the user does on the tab.
     void BevelButtonConnectArtNet_Action();
@@ -78,6 +88,18 @@ public:
     void PopupMenuArtNetStartAddress_Change(std::int64_t row);
     void LanBoxPortEF_TextChange(std::string_view text);
     void LanBoxIPaddressEF_TextChange(std::string_view text);
+    // The sACN box. The fields are stored as typed and checked when sACN connects; they
+    // take effect at the next connect, so a half-typed universe never reaches the rig. The
+    // start address applies at once, as Art-Net's does.
+    void BevelButtonConnectSacn_Action();
+    void SacnUniverseEF_TextChange(std::string_view text);
+    void SacnPriorityEF_TextChange(std::string_view text);
+    void SacnUnicastAddressEF_TextChange(std::string_view text);
+    // Row 0 multicast, row 1 unicast.
+    void PopupMenuSacnMode_Change(std::int64_t row);
+    void PopupMenuSacnStartAddress_Change(std::int64_t row);
+    // The CID of the last sACN connect, as stored; all zeros before the first.
+    std::string sacnCid() const;
     // A key typed into one of the tab's controls. True when it must be kept from the control:
     // the desk used it, or the control does not take that character.
     bool keyDown(KeyReceiver receiver, std::string_view key, bool shiftHeld);
@@ -112,6 +134,7 @@ private:
     void ArtNetSocket_DMXdestinationSelectionChange(std::int64_t index);
     void ArtNetSocket_QZerror(const std::string& message, std::int64_t number);
     void LanBoxSocket_Error(const SocketError& error);
+    void SacnSender_Error(const std::string& message, std::int64_t number);
 
     // ---- Buttons and output state.
     void setButtonLook(OutputButton button, ConnectButtonLook look);
@@ -119,6 +142,10 @@ private:
     void showReleased(OutputButton button);
     void takeDownArtNet();
     void takeDownLanBox();
+    void takeDownSacn();
+    void disconnectSacn();
+    // Every live output but the one about to connect goes down first.
+    void takeDownOthers(desk::OutputStatusType keep);
 
     // ---- Destination list.
     void selectDestinationRow(std::int64_t row);
@@ -136,6 +163,15 @@ private:
     void openDestinationList();
     void openStartAddressPopup();
     void openLanBoxFields();
+    void openSacnBox();
+    // ---- sACN settings.
+    // Reads the stored CID, or makes, stores and (when it replaces a damaged one) logs one.
+    void loadSacnCid();
+    std::string storedSacnText(const char* key, const char* fallback) const;
+    bool storedSacnUnicast() const;
+    // Shows why the fields cannot be used; the destination and numbers when they can.
+    bool checkSacnSettings(output::sacn::SacnDestination& destination, std::int64_t& universe,
+                           std::int64_t& priority);
 
     // ---- Art-Net settings beyond the tab: the network polled and the keep-alive.
     std::string storedNetworkName() const;
@@ -155,6 +191,14 @@ private:
 
     ConnectButtonLook pArtNetButtonLook;
     ConnectButtonLook pLanBoxButtonLook;
+    ConnectButtonLook sacnButtonLook_;
+    std::string sacnUniverseText_;
+    std::string sacnPriorityText_;
+    std::string sacnUnicastAddressText_;
+    output::sacn::Cid sacnCid_{};
+    bool sacnErrorMessageIsOpen_ = false;
+    bool sacnClosing_ = false;
+    std::uint64_t sacnErrorCount_ = 0;
     std::vector<DestinationRow> pRows;
     std::int64_t pSelectedRow = -1;
     std::string pLanBoxPortText;

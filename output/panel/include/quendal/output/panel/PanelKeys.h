@@ -5,7 +5,13 @@
 namespace quendal::output::panel {
 
 // The Connect tab's controls that take keys before the desk does.
-enum class KeyReceiver { destinationsList, lanBoxPortField, lanBoxAddressField };
+enum class KeyReceiver {
+    destinationsList,
+    lanBoxPortField,
+    lanBoxAddressField,
+    sacnNumberField, // the sACN universe and priority
+    sacnAddressField,
+};
 
 // Whether the control keeps the key for itself, so the desk never sees it: the list its up
 // and down arrows, the port field its digits, the address field the characters of an

@@ -36,5 +36,14 @@ inline constexpr const char* kArtNetNetworkKey = "artnet.network";
 inline constexpr const char* kLanBoxPortKey = "lanbox.port";
 inline constexpr const char* kLanBoxAddressKey = "lanbox.ip.address";
 inline constexpr const char* kLanBoxAlwaysConnectKey = "lanbox.always.connect";
+// The sACN fields' texts as typed (1-63999 and 0-200 when usable), the start address as
+// shown (1-489), unicast 0 or 1, and the unicast host's address.
+inline constexpr const char* kSacnUniverseKey = "sacn.universe";
+inline constexpr const char* kSacnStartAddressKey = "sacn.start.address";
+inline constexpr const char* kSacnPriorityKey = "sacn.priority";
+inline constexpr const char* kSacnUnicastKey = "sacn.unicast";
+inline constexpr const char* kSacnUnicastAddressKey = "sacn.unicast.address";
+// The source's CID in the canonical UUID form, made once at random.
+inline constexpr const char* kSacnCidKey = "sacn.cid";
 
 } // namespace quendal::output::panel

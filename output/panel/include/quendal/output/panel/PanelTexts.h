@@ -24,6 +24,9 @@ inline constexpr const char* kArtNetWarningExplanation =
 inline constexpr const char* kLanBoxWarningExplanation =
     "The LanBox should be used on a dedicated network. Do not continue if you are connected to a general "
     "network or the internet.";
+inline constexpr const char* kSacnWarningExplanation =
+    "sACN should only be used on a dedicated lighting network. Do not continue if you are connected to a general "
+    "network or the internet.";
 inline constexpr const char* kWarningCancelCaption = "Cancel";
 
 // Art-Net socket errors.
@@ -77,6 +80,37 @@ inline constexpr const char* kLanBoxNotOneHostNetworkAddress = " is the address 
 inline constexpr const char* kLanBoxNotOneHostNetworkAddressEnd = ") itself, not of a device on it.";
 inline constexpr const char* kLanBoxNotOneHostAdvice =
     " A LanBox is one device: enter its own address in the address field and connect again.";
+
+// The sACN box: the multicast/unicast pop-up's rows, in order.
+inline constexpr const char* kSacnMulticastRow = "Multicast";
+inline constexpr const char* kSacnUnicastRow = "Unicast to";
+
+// sACN settings that cannot be used: the prefix names the field, the typed text follows in
+// quotes, and the explanation says what the field takes.
+inline constexpr const char* kSacnUniverseInvalidPrefix = "Invalid sACN universe: ";
+inline constexpr const char* kSacnUniverseInvalidExplanation =
+    "The sACN universe must be a whole number from 1 to 63999. Correct it in the universe field and connect again.";
+inline constexpr const char* kSacnPriorityInvalidPrefix = "Invalid sACN priority: ";
+inline constexpr const char* kSacnPriorityInvalidExplanation =
+    "The sACN priority must be a whole number from 0 to 200 (100 is the usual). Correct it in the priority field "
+    "and connect again.";
+inline constexpr const char* kSacnAddressInvalidPrefix = "Invalid sACN unicast address: ";
+inline constexpr const char* kSacnAddressInvalidExplanation =
+    "The unicast address must be four numbers from 0 to 255 separated by points, without leading zeros, for "
+    "example 10.0.0.20. Correct it in the address field, or choose Multicast, and connect again.";
+inline constexpr const char* kSacnNotOneHostAdvice =
+    " Unicast goes to one receiver: enter its own address, or choose Multicast, and connect again.";
+// Multicast with the Art-Net primary network chosen, which names no interface of its own.
+inline constexpr const char* kSacnNoInterfaceMessage = "sACN multicast needs a network interface";
+inline constexpr const char* kSacnNoInterfaceExplanation =
+    "Choose the interface of your lighting network in the Network pop-up of the Art-Net box, or choose Unicast, "
+    "and connect again.";
+// sACN socket errors.
+inline constexpr const char* kSacnMessagePrefix = "sACN error: ";
+inline constexpr const char* kSacnNotConnected = "the sACN output could not be opened.";
+// In the event log when a stored CID is damaged: prefix, the stored text, middle, the new CID.
+inline constexpr const char* kSacnCidReplacedPrefix = "sACN CID setting \"";
+inline constexpr const char* kSacnCidReplacedMiddle = "\" is not a UUID; replaced with ";
 
 // The one button of a plain message box.
 inline constexpr const char* kOkCaption = "OK";

@@ -8,7 +8,7 @@
 
 namespace quendal::output::panel {
 
-enum class OutputButton { artNet, lanBox };
+enum class OutputButton { artNet, lanBox, sacn };
 
 // How a connect button looks: a live output's button reads "Disconnect", is shown pressed
 // and has its highlight frame visible.
@@ -62,6 +62,15 @@ public:
 
     virtual void showLanBoxPortText(const std::string& text) = 0;
     virtual void showLanBoxAddressText(const std::string& text) = 0;
+
+    // The sACN box: its start-address pop-up, its fields, and whether it sends to one host
+    // (the address field is then the one that counts) or to the universe's multicast group.
+    virtual void showSacnStartAddressRows(const std::vector<std::string>& rows) = 0;
+    virtual void selectSacnStartAddressRow(std::int64_t row) = 0;
+    virtual void showSacnUniverseText(const std::string& text) = 0;
+    virtual void showSacnPriorityText(const std::string& text) = 0;
+    virtual void showSacnUnicast(bool unicast) = 0;
+    virtual void showSacnUnicastAddressText(const std::string& text) = 0;
 };
 
 } // namespace quendal::output::panel

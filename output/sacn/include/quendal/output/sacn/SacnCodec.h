@@ -47,8 +47,9 @@ struct DataPacket {
     std::uint8_t options = 0;
     std::uint16_t universe = kMinimumUniverse;
     std::uint8_t startCode = 0;
-    // Up to 512 slots; we always send all 512.
-    std::vector<std::uint8_t> slots;
+    // The slots' levels, up to 512; we always send all 512. Not named "slots", which Qt
+    // takes for a keyword wherever its headers come first.
+    std::vector<std::uint8_t> levels;
 
     bool operator==(const DataPacket&) const = default;
 };

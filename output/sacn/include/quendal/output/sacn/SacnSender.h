@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace quendal::output::sacn {
 
@@ -57,11 +58,21 @@ public:
     bool setPriority(std::int64_t priority);
     std::uint8_t priority() const { return priority_; }
     void setDestination(const SacnDestination& destination);
+    // Replaces the error event given at construction; an empty one drops it.
+    void setErrorHandler(std::function<void(const std::string& message, std::int64_t number)> handler)
+    {
+        events_.error = std::move(handler);
+    }
     const SacnDestination& destination() const { return destination_; }
     // 0 (off) is not offered: receivers would drop us; it means the default second.
     void setKeepAlivePeriodMs(std::int64_t periodMs);
     std::int64_t keepAlivePeriodMs() const { return keepAlivePeriodMs_; }
     const std::string& sourceName() const { return sourceName_; }
+    // The source's identity on the wire. The program reads it from its settings after the
+    // sender is made; a receiver takes a new CID for a new source, so it is set while
+    // disconnected.
+    void setCid(const Cid& cid) { cid_ = cid; }
+    const Cid& cid() const { return cid_; }
 
     // Binds and announces the universe; sends no levels until the first change or
     // sendWholeUniverse(). False, with an error event, when the socket cannot be made

@@ -29,8 +29,11 @@ class WindowPixelLayout;
 // hidden; the fields are empty (the port field takes at most five digits, the address
 // field only points, slashes, digits and colons, also when pasted); both connect buttons
 // read "connect", are checkable and not pressed, and their highlight frames are hidden.
-// The list and the two fields are registered with the key routing, so the desk's keys
-// typed there still play the desk.
+// The sACN box holds the universe and priority fields (digits only), its own start-address
+// pop-up, the multicast/unicast pop-up with the unicast address field, and the third
+// connect button, made the same way.
+// The list and the fields are registered with the key routing, so the desk's keys typed
+// there still play the desk.
 class ConnectTab final : public QWidget {
     Q_OBJECT
 
@@ -59,9 +62,19 @@ public:
     QPushButton& BevelButtonConnectLanBox() const { return *pLanBoxButton; }
     FilledRectangle& RectangleLanBoxConnectHighlight() const { return *pLanBoxHighlight; }
 
+    QGroupBox& GroupBoxSacn() const { return *sacnBox_; }
+    QLineEdit& SacnUniverseEF() const { return *sacnUniverse_; }
+    QComboBox& PopupMenuSacnStartAddress() const { return *sacnStartAddress_; }
+    QLineEdit& SacnPriorityEF() const { return *sacnPriority_; }
+    QComboBox& PopupMenuSacnMode() const { return *sacnMode_; }
+    QLineEdit& SacnUnicastAddressEF() const { return *sacnUnicastAddress_; }
+    QPushButton& BevelButtonConnectSacn() const { return *sacnButton_; }
+    FilledRectangle& RectangleSacnConnectHighlight() const { return *sacnHighlight_; }
+
 private:
     void buildArtNetBox(WindowPixelLayout& tab, app::KeyRouter& keys);
     void buildLanBoxBox(WindowPixelLayout& tab, app::KeyRouter& keys);
+    void buildSacnBox(WindowPixelLayout& tab, app::KeyRouter& keys);
 
     QLabel* pIntroduction;
     QLabel* pDevices;
@@ -82,6 +95,14 @@ private:
     QLineEdit* pAddress = nullptr;
     QPushButton* pLanBoxButton = nullptr;
     FilledRectangle* pLanBoxHighlight = nullptr;
+    QGroupBox* sacnBox_ = nullptr;
+    QLineEdit* sacnUniverse_ = nullptr;
+    QComboBox* sacnStartAddress_ = nullptr;
+    QLineEdit* sacnPriority_ = nullptr;
+    QComboBox* sacnMode_ = nullptr;
+    QLineEdit* sacnUnicastAddress_ = nullptr;
+    QPushButton* sacnButton_ = nullptr;
+    FilledRectangle* sacnHighlight_ = nullptr;
 };
 
 } // namespace quendal::ui

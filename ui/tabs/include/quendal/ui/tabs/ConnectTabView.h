@@ -51,11 +51,19 @@ public:
     void showNetworkNote(const std::string& note) override;
     void showLanBoxPortText(const std::string& text) override;
     void showLanBoxAddressText(const std::string& text) override;
+    void showSacnStartAddressRows(const std::vector<std::string>& rows) override;
+    void selectSacnStartAddressRow(std::int64_t row) override;
+    void showSacnUniverseText(const std::string& text) override;
+    void showSacnPriorityText(const std::string& text) override;
+    void showSacnUnicast(bool unicast) override;
+    void showSacnUnicastAddressText(const std::string& text) override;
 
 private:
     void forwardButtons(output::panel::ConnectionPanel& panel);
     void forwardArtNetControls(output::panel::ConnectionPanel& panel);
     void forwardLanBoxFields(output::panel::ConnectionPanel& panel);
+    void forwardSacnControls(output::panel::ConnectionPanel& panel);
+    output::panel::ConnectButtonLook& lookOf(output::panel::OutputButton button);
     // The row the user has selected in the list, -1 for none.
     std::int64_t selectedDestinationRow() const;
 
@@ -66,6 +74,7 @@ private:
     // says otherwise, so a button never looks pressed while its warning is asked.
     output::panel::ConnectButtonLook pArtNetLook;
     output::panel::ConnectButtonLook pLanBoxLook;
+    output::panel::ConnectButtonLook sacnLook_;
 };
 
 } // namespace quendal::ui

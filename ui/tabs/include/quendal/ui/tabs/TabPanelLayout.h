@@ -56,18 +56,40 @@ inline constexpr ControlLayout kOpenButton{"BevelButtonOpenManualInNewWindow", Q
 } // namespace manualTab
 
 namespace connectTab {
+// The three paragraphs of introduction first filled 68 to 224 at the system size. They now
+// take the small size in 64 to 162 (two, two and three lines), so that the sACN box fits
+// above the Art-Net box, which keeps its place like everything under it.
+inline constexpr int kIntroductionPixels = 11;
 inline constexpr ControlLayout kIntroduction{
-    "LabelConnect1", QRect(552, 68, 408, 41),
+    "LabelConnect1", QRect(552, 64, 408, 28),
     "Quendal can output DMX data, so you can control a real lighting rig with it, or connect it to a software "
-    "lighting visualiser."};
+    "lighting visualiser.", Face::system, kIntroductionPixels};
 inline constexpr ControlLayout kDevices{
-    "LabelConnect2", QRect(552, 109, 408, 59),
-    "You can connect to any device that will receive Art-Net data over ethernet, or to a LanBox DMX controller. "
-    "See the manual for more information."};
+    "LabelConnect2", QRect(552, 92, 408, 28),
+    "You can connect to any device that receives Art-Net or sACN (E1.31) over ethernet, or to a LanBox DMX "
+    "controller. See the manual.", Face::system, kIntroductionPixels};
 inline constexpr ControlLayout kWarning{
-    "LabelConnect3", QRect(552, 165, 408, 59),
-    "It is very important you set up your computer's network correctly before using Art-Net or LanBox output, to "
-    "avoid polluting your network or the internet - please read the manual!"};
+    "LabelConnect3", QRect(552, 120, 408, 42),
+    "It is very important you set up your computer's network correctly before using Art-Net, sACN or LanBox "
+    "output, to avoid polluting your network or the internet - please read the manual!", Face::system,
+    kIntroductionPixels};
+
+// Two rows: the universe, start address and priority; then multicast or unicast with its
+// address, and the connect button where the other boxes have theirs.
+inline constexpr ControlLayout kSacnBox{"GroupBoxSacn", QRect(552, 162, 408, 72), "sACN (E1.31)"};
+inline constexpr ControlLayout kSacnUniverseLabel{"LabelSacnUniverse", QRect(572, 181, 56, 20), "Universe"};
+inline constexpr ControlLayout kSacnUniverse{"SacnUniverseEF", QRect(628, 180, 56, 22)};
+inline constexpr int kSacnUniverseDigits = 5;
+inline constexpr ControlLayout kSacnStartAddressLabel{"LabelSacnStartAddress", QRect(694, 181, 82, 20),
+                                                      "Start Address"};
+inline constexpr ControlLayout kSacnStartAddress{"PopupMenuSacnStartAddress", QRect(776, 181, 64, 20)};
+inline constexpr ControlLayout kSacnPriorityLabel{"LabelSacnPriority", QRect(850, 181, 48, 20), "Priority"};
+inline constexpr ControlLayout kSacnPriority{"SacnPriorityEF", QRect(900, 180, 40, 22)};
+inline constexpr int kSacnPriorityDigits = 3;
+inline constexpr ControlLayout kSacnMode{"PopupMenuSacnMode", QRect(572, 208, 100, 20)};
+inline constexpr ControlLayout kSacnUnicastAddress{"SacnUnicastAddressEF", QRect(678, 207, 150, 22)};
+inline constexpr ControlLayout kSacnHighlight{"RectangleSacnConnectHighlight", QRect(838, 206, 104, 24)};
+inline constexpr ControlLayout kSacnButton{"BevelButtonConnectSacn", QRect(840, 208, 100, 20)};
 
 inline constexpr ControlLayout kArtNetBox{"GroupBoxArtNet", QRect(552, 238, 408, 235), "Art-Net"};
 // Shorter than the layout first drew it (147 high) by the pitch of one pop-up row, to make

@@ -27,14 +27,21 @@ public:
     void showNetworkNote(const std::string& note) override;
     void showLanBoxPortText(const std::string& text) override;
     void showLanBoxAddressText(const std::string& text) override;
+    void showSacnStartAddressRows(const std::vector<std::string>& shown) override;
+    void selectSacnStartAddressRow(std::int64_t row) override;
+    void showSacnUniverseText(const std::string& text) override;
+    void showSacnPriorityText(const std::string& text) override;
+    void showSacnUnicast(bool unicast) override;
+    void showSacnUnicastAddressText(const std::string& text) override;
 
     const ConnectButtonLook& button(OutputButton which) const
     {
-        return which == OutputButton::artNet ? artNetButton : lanBoxButton;
+        return which == OutputButton::artNet ? artNetButton : which == OutputButton::lanBox ? lanBoxButton : sacnButton;
     }
 
     ConnectButtonLook artNetButton;
     ConnectButtonLook lanBoxButton;
+    ConnectButtonLook sacnButton;
     std::array<DestinationColumn, kDestinationColumnCount> columns{};
     std::vector<DestinationRow> rows;
     // How often every row was replaced.
@@ -49,12 +56,21 @@ public:
     std::string networkNote;
     std::string portText;
     std::string addressText;
+    std::vector<std::string> sacnStartAddressRows;
+    std::int64_t selectedSacnStartAddressRow = -1;
+    std::string sacnUniverseText;
+    std::string sacnPriorityText;
+    bool sacnUnicast = false;
+    std::string sacnUnicastAddressText;
 
     std::function<void(std::int64_t row)> echoDestinationSelection;
     std::function<void(std::int64_t row)> echoStartAddressSelection;
     std::function<void(std::int64_t row)> echoNetworkSelection;
     std::function<void(const std::string& text)> echoPortText;
     std::function<void(const std::string& text)> echoAddressText;
+    std::function<void(const std::string& text)> echoSacnUniverseText;
+    std::function<void(const std::string& text)> echoSacnPriorityText;
+    std::function<void(const std::string& text)> echoSacnUnicastAddressText;
 };
 
 } // namespace quendal::output::panel::testing
