@@ -105,7 +105,7 @@ void RemotePlayPanel::apply()
         status_ = "No network is connected: a phone cannot reach this computer.";
     } else {
         pageAddress_ = "http://" + host + ":" + std::to_string(port_) + "/";
-        status_ = "On a phone on the same network, open " + pageAddress_;
+        status_ = "On a phone on the same network, open\n" + pageAddress_;
     }
     notify();
 }

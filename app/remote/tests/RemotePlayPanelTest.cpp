@@ -79,7 +79,7 @@ TEST_F(RemotePanel, APreparedFileSwitchesItOnWhereItSays)
     EXPECT_EQ(panel.networkRow(), 2u);
     EXPECT_THAT(service.calls, ElementsAre("stop", "start 10.0.0.7:9400"));
     EXPECT_EQ(panel.pageAddress(), "http://10.0.0.7:9400/");
-    EXPECT_EQ(panel.status(), "On a phone on the same network, open http://10.0.0.7:9400/");
+    EXPECT_EQ(panel.status(), "On a phone on the same network, open\nhttp://10.0.0.7:9400/");
 }
 
 TEST_F(RemotePanel, EachChangeIsStoredAndAppliedAtOnce)

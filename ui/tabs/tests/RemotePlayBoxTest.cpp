@@ -66,7 +66,7 @@ TEST_F(RemoteBox, TickingAllowShowsTheAddressAsTextAndAsACode)
 
     EXPECT_TRUE(service.listening);
     EXPECT_EQ(settings.values.at(kRemoteEnabledKey), "1");
-    EXPECT_EQ(box.status().text(), "On a phone on the same network, open http://192.168.1.20:9380/");
+    EXPECT_EQ(box.status().text(), "On a phone on the same network, open\nhttp://192.168.1.20:9380/");
     EXPECT_GE(box.qrCode().modules(), 21);
 
     // The painted code is black modules on white, with a light quiet zone at its edge.
@@ -78,7 +78,7 @@ TEST_F(RemoteBox, TickingAllowShowsTheAddressAsTextAndAsACode)
 
     box.network().setCurrentIndex(2);
     EXPECT_EQ(settings.values.at(kRemoteNetworkKey), "wlan0");
-    EXPECT_EQ(box.status().text(), "On a phone on the same network, open http://10.0.0.7:9380/");
+    EXPECT_EQ(box.status().text(), "On a phone on the same network, open\nhttp://10.0.0.7:9380/");
 
     QTest::mouseClick(&box.allow(), Qt::LeftButton, {}, QPoint(8, box.allow().height() / 2));
     EXPECT_FALSE(service.listening);
