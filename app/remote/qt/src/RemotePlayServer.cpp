@@ -181,12 +181,7 @@ std::string RemotePlayServer::startListening(const std::string& address, std::ui
 
 void RemotePlayServer::stop()
 {
-    const bool hadClients = !clients_.empty();
-    while (!clients_.empty()) {
-        QWebSocket* socket = clients_.front().socket;
-        clients_.pop_front();
-        refuse(socket, kCloseSwitchedOff, QStringLiteral("Remote play was switched off"));
-    }
+    closeAll(kCloseSwitchedOff, QStringLiteral("Remote play was switched off"));
     sendTimer_->stop();
     if (listener_) {
         listener_->close();
@@ -196,9 +191,6 @@ void RemotePlayServer::stop()
         front_.release()->deleteLater();
     }
     listener_ = nullptr;
-    if (hadClients) {
-        emit clientCountChanged(0);
-    }
 }
 
 bool RemotePlayServer::isListening() const
@@ -213,7 +205,26 @@ quint16 RemotePlayServer::port() const
 
 void RemotePlayServer::setAccessCode(const QString& code)
 {
-    access_.setCode(code.toStdString());
+    const std::string newCode = code.toStdString();
+    if (newCode == access_.code()) {
+        return;
+    }
+    access_.setCode(newCode);
+    // A new code signs every page out, open ones too: each asks for the new code.
+    closeAll(kCloseNotSignedIn, QStringLiteral("Not signed in"));
+}
+
+void RemotePlayServer::closeAll(quint16 code, const QString& reason)
+{
+    if (clients_.empty()) {
+        return;
+    }
+    while (!clients_.empty()) {
+        QWebSocket* socket = clients_.front().socket;
+        clients_.pop_front();
+        refuse(socket, code, reason);
+    }
+    emit clientCountChanged(0);
 }
 
 RemotePlayServer::Reply RemotePlayServer::signIn(const QHostAddress& from, const QByteArray& body)

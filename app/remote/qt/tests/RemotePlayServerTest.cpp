@@ -162,8 +162,12 @@ TEST_F(RemoteServer, TheCodeGivesATokenAndFiveWrongCodesLockTheAddressOut)
     EXPECT_EQ(snapshot.value("wheels").toArray().size(), 7);
     EXPECT_EQ(snapshot.value("masterContactor"), "on");
 
-    // A new code ends the session: the same token no longer opens.
+    // A new code ends the session: the open page is signed out, and the same token no
+    // longer opens.
     server.setAccessCode("111111");
+    ASSERT_TRUE(waitFor([&] { return page->closed; }));
+    EXPECT_EQ(page->closeCode(), kCloseNotSignedIn);
+    EXPECT_EQ(server.clientCount(), 0);
     auto again = open(token);
     ASSERT_TRUE(waitFor([&] { return again->closed; }));
     EXPECT_EQ(again->closeCode(), kCloseNotSignedIn);
