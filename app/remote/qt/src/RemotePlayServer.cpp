@@ -94,6 +94,11 @@ protected:
                                 StatusCode::Forbidden);
                 return true;
             }
+            if (checkMessageSize(static_cast<std::size_t>(request.body().size()))) {
+                responder.write(jsonBody(QJsonObject{{"error", "Request too long"}}), "application/json",
+                                StatusCode::PayloadTooLarge);
+                return true;
+            }
             const RemotePlayServer::Reply reply = server_.signIn(request.remoteAddress(), request.body());
             responder.write(reply.body, {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
                             static_cast<StatusCode>(reply.status));

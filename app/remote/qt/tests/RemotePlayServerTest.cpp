@@ -209,11 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
                               "Not from this desk's page"}),
     quendal::testing::caseName);
 
-TEST_F(RemoteServer, APostFromAnotherSitesPageIsRefused)
+TEST_F(RemoteServer, APostFromAnotherSitesPageOrOverOneKilobyteIsRefused)
 {
-    const HttpReply reply = post(QByteArray("{\"code\":\"") + kCode + "\"}", "http://evil.example");
-    EXPECT_EQ(reply.status, 403);
-    EXPECT_FALSE(reply.json.contains("token"));
+    const HttpReply foreign = post(QByteArray("{\"code\":\"") + kCode + "\"}", "http://evil.example");
+    EXPECT_EQ(foreign.status, 403);
+    EXPECT_FALSE(foreign.json.contains("token"));
+
+    const HttpReply tooLong = post(QByteArray("{\"code\":\"") + kCode + "\",\"pad\":\"" + QByteArray(1024, 'x') + "\"}");
+    EXPECT_EQ(tooLong.status, 413);
+    EXPECT_FALSE(tooLong.json.contains("token"));
 }
 
 TEST_F(RemoteServer, ANinthPageIsRefusedWhileEightAreOpen)
