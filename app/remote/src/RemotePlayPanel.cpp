@@ -76,7 +76,7 @@ void RemotePlayPanel::refreshNetworks()
 
 void RemotePlayPanel::apply()
 {
-    service_.stopListening();
+    service_.stopListening(enabled_ ? "Remote play moved to another network or port" : "Remote play was switched off");
     pageAddress_.clear();
     if (!enabled_) {
         status_ = "Remote play is off.";

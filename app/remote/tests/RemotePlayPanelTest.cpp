@@ -22,6 +22,7 @@ struct RecordingService final : RemotePlayService {
     std::vector<std::string> calls;
     std::uint16_t takenPort = 0;
     std::string code;
+    std::vector<std::string> reasons;
 
     std::string startListening(const std::string& address, std::uint16_t port) override
     {
@@ -29,7 +30,7 @@ struct RecordingService final : RemotePlayService {
         return port == takenPort ? "Port " + std::to_string(port) + " is in use by another program; choose another port."
                                  : std::string();
     }
-    void stopListening() override { calls.push_back("stop"); }
+    void stopListening(const std::string& reason) override { calls.push_back("stop"); reasons.push_back(reason); }
     void useAccessCode(const std::string& c) override { code = c; }
 };
 
@@ -105,6 +106,9 @@ TEST_F(RemotePanel, EachChangeIsStoredAndAppliedAtOnce)
     EXPECT_EQ(service.code, panel.code());
     EXPECT_EQ(settings.values.at(kRemoteEnabledKey), "0");
     EXPECT_EQ(told, 5);
+    // Open pages hear why: moved while it stays on, switched off at the end.
+    EXPECT_EQ(service.reasons.at(2), "Remote play moved to another network or port");
+    EXPECT_EQ(service.reasons.back(), "Remote play was switched off");
 }
 
 struct PortCase {

@@ -29,7 +29,7 @@ struct ListeningService final : app::remote::RemotePlayService {
         listening = true;
         return {};
     }
-    void stopListening() override { listening = false; }
+    void stopListening(const std::string&) override { listening = false; }
     void useAccessCode(const std::string&) override {}
 };
 

@@ -184,9 +184,9 @@ std::string RemotePlayServer::startListening(const std::string& address, std::ui
     return start(QHostAddress(QString::fromStdString(address)), port).toStdString();
 }
 
-void RemotePlayServer::stop()
+void RemotePlayServer::stop(const QString& reason)
 {
-    closeAll(kCloseSwitchedOff, QStringLiteral("Remote play was switched off"));
+    closeAll(kCloseSwitchedOff, reason);
     sendTimer_->stop();
     if (listener_) {
         listener_->close();

@@ -27,7 +27,8 @@ public:
     virtual ~RemotePlayService() = default;
     // Empty when it listens; otherwise the problem, in words for the user.
     virtual std::string startListening(const std::string& address, std::uint16_t port) = 0;
-    virtual void stopListening() = 0;
+    // Open pages are closed with the reason.
+    virtual void stopListening(const std::string& reason) = 0;
     virtual void useAccessCode(const std::string& code) = 0;
 };
 

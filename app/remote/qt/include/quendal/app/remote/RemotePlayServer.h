@@ -53,7 +53,7 @@ public:
     // for the Preferences box (a port in use is named as such); the log has it too.
     QString start(const QHostAddress& address, quint16 port);
     // Closes every page (they are told why) and stops listening.
-    void stop();
+    void stop(const QString& reason = QStringLiteral("Remote play was switched off"));
     bool isListening() const;
     quint16 port() const;
 
@@ -61,7 +61,7 @@ public:
 
     // For the Remote box.
     std::string startListening(const std::string& address, std::uint16_t port) override;
-    void stopListening() override { stop(); }
+    void stopListening(const std::string& reason) override { stop(QString::fromStdString(reason)); }
     void useAccessCode(const std::string& code) override { setAccessCode(QString::fromStdString(code)); }
     RemoteAccess& access() { return access_; }
     int clientCount() const { return static_cast<int>(clients_.size()); }
