@@ -30,7 +30,11 @@ struct RecordingService final : RemotePlayService {
         return port == takenPort ? "Port " + std::to_string(port) + " is in use by another program; choose another port."
                                  : std::string();
     }
-    void stopListening(const std::string& reason) override { calls.push_back("stop"); reasons.push_back(reason); }
+    void stopListening(const std::string& reason) override
+    {
+        calls.push_back("stop");
+        reasons.push_back(reason);
+    }
     void useAccessCode(const std::string& c) override { code = c; }
 };
 
