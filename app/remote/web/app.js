@@ -263,8 +263,8 @@
       this.el.setAttribute("aria-valuenow", String(v));
       this.el.setAttribute("aria-valuetext", String(v));
     }
-    sendShown() {
-      if (this.value.shown !== this.sent) {
+    sendShown(always) {
+      if (always || this.value.shown !== this.sent) {
         this.sent = this.value.shown;
         send({ cmd: "lever", n: this.n, level: this.sent });
       }
@@ -317,7 +317,8 @@
       level = clamp(level, 0, MAX_LEVEL);
       if (level === this.value.shown) return;
       this.value.own(level);
-      this.sendShown();
+      // Another hand may have moved the lever since this page last sent it.
+      this.sendShown(true);
     }
   }
 
@@ -384,9 +385,10 @@
       this.throttle.request();
     }
     sendTurn() {
-      // The page counts counter-clockwise, as the desk's angles do.
-      let steps = -this.turned;
-      this.turned = 0;
+      // The page counts counter-clockwise, as the desk's angles do; hundredths of a degree
+      // are plenty, and what is rounded off waits for the next frame.
+      let steps = Math.round(-this.turned * 100) / 100;
+      this.turned += steps;
       while (steps !== 0) {
         const part = clamp(steps, -MOST_STEPS, MOST_STEPS);
         send({ cmd: "wheel", wheel: this.index, steps: part });
