@@ -84,6 +84,7 @@
     sessionStorage.removeItem(TOKEN_KEY);
     sessionStorage.removeItem(WS_KEY);
     showBanner("");
+    $("desk").hidden = true;
     $("signin").hidden = false;
     $("signin-error").textContent = message || "";
     $("code").focus();
