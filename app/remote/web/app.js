@@ -9,6 +9,9 @@
   // command; Page Up/Down turn it a mouse-wheel notch.
   const MOST_STEPS = 90;
   const NOTCH_DEGREES = 15;
+  // A dragged control sends at most once a frame and about 30 times a second, so that a
+  // few fingers at once stay well inside the desk's 200 commands a second.
+  const SEND_SPACING_MS = 30;
   // How long an own setting outlasts echoes that may still be on their way from before it.
   const HOLD_OWN_SETTING_MS = 1000;
   const RECONNECT_FIRST_MS = 500;
@@ -153,6 +156,8 @@
       showBanner(`${event.reason || "Remote play was switched off"}; trying again...`);
     } else if (event.code === CLOSE_TOO_MANY) {
       showBanner(`${event.reason || "Too many remote clients"}; trying again...`);
+    } else if (event.code >= 4000 && event.reason) {
+      showBanner(`${event.reason}; trying again...`);
     } else {
       showBanner("Connection to the desk lost; reconnecting...");
     }
@@ -216,18 +221,25 @@
     }
   }
 
-  // Calls send() at most once per animation frame while a drag goes on.
+  // Calls flush() at most once per animation frame, and SEND_SPACING_MS apart, while a
+  // drag goes on.
   class FrameThrottle {
     constructor(flush) {
       this.flush = flush;
       this.requested = false;
+      this.last = -Infinity;
     }
     request() {
       if (this.requested) return;
       this.requested = true;
-      requestAnimationFrame(() => this.now());
+      requestAnimationFrame((t) => this.frame(t));
     }
-    now() {
+    frame(t) {
+      if (t - this.last < SEND_SPACING_MS) {
+        requestAnimationFrame((later) => this.frame(later));
+        return;
+      }
+      this.last = t;
       this.requested = false;
       this.flush();
     }
@@ -437,9 +449,16 @@
     }
   }
 
+  // The level the dimmer asserts, as the Stage tab's lamp shows it: black to white.
+  function showLamp(lamp, v) {
+    lamp.style.background = `rgb(${v}, ${v}, ${v})`;
+    lamp.setAttribute("aria-valuenow", String(v));
+  }
+
   class Desk {
     constructor(root) {
       this.levers = [];
+      this.lamps = [];
       this.locks = [];
       this.dimmerContactors = [];
       this.bankContactors = [];
@@ -495,8 +514,13 @@
       const contactor = new Selector(CONTACTOR_POSITIONS, (p) => `Dimmer ${n} ${p} switch`,
         (p) => ({ cmd: "contactor", n, to: p }));
       this.dimmerContactors.push(contactor);
+      const lamp = make("div", {
+        class: "lamp", role: "meter", "aria-label": `Dimmer ${n} lamp`, "aria-valuemin": "0", "aria-valuemax": String(MAX_LEVEL),
+      });
+      showLamp(lamp, 0);
+      this.lamps.push(lamp);
       return make("div", { class: "dimmer" },
-        lever.readout, lever.el,
+        make("div", { class: "readout" }, lamp, lever.readout), lever.el,
         make("label", { class: "lock-box" }, lock, make("span", { "aria-hidden": "true", text: "Lock" })),
         make("div", { class: "tab", "aria-hidden": "true", text: String(n) }),
         contactor.el);
@@ -518,6 +542,7 @@
         }
       };
       each("levers", this.levers, (lever, v) => lever.value.fromDesk(v));
+      each("lamps", this.lamps, (lamp, v) => showLamp(lamp, v));
       each("locks", this.locks, (lock, v) => { lock.checked = Boolean(v); });
       each("dimmerContactors", this.dimmerContactors, (c, v) => c.show(v));
       each("bankContactors", this.bankContactors, (c, v) => c.show(v));
