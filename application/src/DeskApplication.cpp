@@ -11,6 +11,10 @@
 #include "quendal/app/KeyRouter.h"
 #include "quendal/app/PanelPreferencesAdapter.h"
 #include "quendal/app/ToolTipPresenter.h"
+#include "quendal/app/remote/OriginMarkedLog.h"
+#include "quendal/app/remote/RemoteDesk.h"
+#include "quendal/app/remote/RemotePlayPanel.h"
+#include "quendal/app/remote/RemotePlayServer.h"
 #include "quendal/application/OutputSockets.h"
 #include "quendal/desk/Desk.h"
 #include "quendal/output/panel/ConnectionPanel.h"
@@ -22,6 +26,7 @@
 #include "quendal/ui/tabs/LogTab.h"
 #include "quendal/ui/tabs/PreferencesTab.h"
 #include "quendal/ui/tabs/QtPanelDialogs.h"
+#include "quendal/ui/tabs/RemotePlayBox.h"
 #include "quendal/ui/tabs/TabControls.h"
 
 #include <QTextEdit>
@@ -54,8 +59,9 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
 
     logTab_ = std::make_unique<ui::LogTab>(*toolTips_);
     log_ = std::make_unique<app::EventLogController>(*app_, logTab_->controls());
+    markedLog_ = std::make_unique<app::remote::OriginMarkedLog>(*log_);
     desk_ = std::make_unique<desk::Desk>(
-        timers_, desk::DeskPorts{sockets_->deskOutput(), app_->level, *log_, *deskPreferences_, *toolTips_});
+        timers_, desk::DeskPorts{sockets_->deskOutput(), app_->level, *markedLog_, *deskPreferences_, *toolTips_});
     keys_ = std::make_unique<app::KeyRouter>(
         [desk = desk_.get()](std::string_view key, bool shiftHeld) { return desk->handleKeyDown(key, shiftHeld); });
     windows_ = std::make_unique<ui::SeparateWindows>(ui::WindowServices{*app_, *log_, *keys_, *toolTips_},
@@ -92,6 +98,14 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     app::bindResumeCheckBox(mainWindow_->preferencesTab().CheckBoxResumeDesk(), app_->preferences());
     // Every view is there to follow it, and no output is connected yet, so nothing is sent.
     deskState_->resume(app::resumeDeskWanted(app_->preferences()));
+
+    remoteDesk_ = std::make_unique<app::remote::RemoteDesk>(*desk_, *markedLog_);
+    remoteServer_ = std::make_unique<app::remote::RemotePlayServer>(*remoteDesk_, *markedLog_, timers_, clock_);
+    remotePanel_ = std::make_unique<app::remote::RemotePlayPanel>(*panelSettings_, sockets_->interfaces(),
+                                                                  *remoteServer_, setup.network.remoteListenAddress);
+    // Listens from the start when the preferences say so; the box follows.
+    remotePanel_->open();
+    remoteBox_ = new ui::RemotePlayBox(mainWindow_->preferencesTab().GroupBoxRemote(), *remotePanel_);
 }
 
 DeskApplication::~DeskApplication()
@@ -105,6 +119,9 @@ DeskApplication::~DeskApplication()
     // Before all that, the desk's last second of play is written, while the desk is whole.
     deskState_->flush();
     windowSteps_.detach();
+    // The box is the main window's, which goes after the panel it shows; every page is told.
+    delete remoteBox_;
+    remoteServer_->stop();
 }
 
 void DeskApplication::open()

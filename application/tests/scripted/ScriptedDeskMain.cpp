@@ -5,6 +5,10 @@
 // the driver did not choose.
 //
 //   quendal_scripted_desk --config FOLDER --artnet-broadcast ADDRESS [--lanbox-bind ADDRESS]
+//                         [--remote-listen ADDRESS]
+//
+// --remote-listen is where the remote page's server listens when the preferences file in
+// FOLDER allows remote play ("remote.enabled" 1), whatever network it names.
 
 #include "DeskScript.h"
 
@@ -29,6 +33,7 @@ struct Arguments {
     std::string config;
     std::string artNetBroadcast;
     std::optional<std::string> lanBoxBind;
+    std::string remoteListen;
 };
 
 std::optional<Arguments> parse(const QStringList& words)
@@ -42,6 +47,8 @@ std::optional<Arguments> parse(const QStringList& words)
             arguments.artNetBroadcast = value;
         } else if (words[i] == QLatin1String("--lanbox-bind")) {
             arguments.lanBoxBind = value;
+        } else if (words[i] == QLatin1String("--remote-listen")) {
+            arguments.remoteListen = value;
         } else {
             return std::nullopt;
         }
@@ -64,7 +71,7 @@ int main(int argc, char** argv)
     const std::optional<Arguments> arguments = parse(QApplication::arguments());
     if (!arguments) {
         std::fprintf(stderr, "usage: quendal_scripted_desk --config FOLDER --artnet-broadcast ADDRESS "
-                             "[--lanbox-bind ADDRESS]\n");
+                             "[--lanbox-bind ADDRESS] [--remote-listen ADDRESS]\n");
         return 2;
     }
 
@@ -73,6 +80,7 @@ int main(int argc, char** argv)
     if (arguments->lanBoxBind) {
         network.lanBoxBindAddress = *arguments->lanBoxBind;
     }
+    network.remoteListenAddress = arguments->remoteListen;
     app::testing::PrintedMessages messages;
     app::testing::NoLogFileChosen files;
     application::DeskApplication run(application::DeskApplicationSetup{

@@ -70,6 +70,10 @@ PreferencesTab::PreferencesTab(desk::Desk& desk, QWidget* parent) : QWidget(pare
     resumeDesk_ = new QCheckBox(QString::fromLatin1(preferencesTab::kResumeDesk.text));
     resumeDesk_->setChecked(true);
     placeControl(*inDeskBox, *resumeDesk_, preferencesTab::kResumeDesk);
+
+    remoteBox_ = new QGroupBox(QString::fromLatin1(preferencesTab::kRemoteBox.text));
+    remoteBox_->setAccessibleName(QStringLiteral("Remote play preferences"));
+    placeControl(*layout, *remoteBox_, preferencesTab::kRemoteBox);
 }
 
 } // namespace quendal::ui

@@ -172,6 +172,11 @@ QString RemotePlayServer::start(const QHostAddress& address, quint16 port)
     return {};
 }
 
+std::string RemotePlayServer::startListening(const std::string& address, std::uint16_t port)
+{
+    return start(QHostAddress(QString::fromStdString(address)), port).toStdString();
+}
+
 void RemotePlayServer::stop()
 {
     const bool hadClients = !clients_.empty();

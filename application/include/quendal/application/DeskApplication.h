@@ -2,6 +2,7 @@
 
 #include "quendal/application/DeskNetworkSetup.h"
 #include "quendal/application/PanelWindowSteps.h"
+#include "quendal/qt/QtClocks.h"
 #include "quendal/qt/QtTimerFactory.h"
 
 #include <filesystem>
@@ -28,6 +29,13 @@ namespace quendal::output::panel {
 class ConnectionPanel;
 }
 
+namespace quendal::app::remote {
+class OriginMarkedLog;
+class RemoteDesk;
+class RemotePlayPanel;
+class RemotePlayServer;
+} // namespace quendal::app::remote
+
 namespace quendal::desk {
 class Desk;
 }
@@ -38,6 +46,7 @@ class ConnectTabView;
 class LogTab;
 class MainWindow;
 class QtPanelDialogs;
+class RemotePlayBox;
 class SeparateWindows;
 } // namespace quendal::ui
 
@@ -87,9 +96,12 @@ public:
     output::panel::ConnectionPanel& panel() const { return *panel_; }
     OutputSockets& outputs() const { return *sockets_; }
     app::DeskStateKeeper& deskState() const { return *deskState_; }
+    app::remote::RemotePlayServer& remotePlay() const { return *remoteServer_; }
+    app::remote::RemotePlayPanel& remotePlayPanel() const { return *remotePanel_; }
 
 private:
     QtTimerFactory timers_;
+    QtMonotonicClock clock_;
     std::unique_ptr<OutputSockets> sockets_;
     PanelWindowSteps windowSteps_;
     std::unique_ptr<app::App> app_;
@@ -98,6 +110,8 @@ private:
     // Until the main window takes it into its tab panel.
     std::unique_ptr<ui::LogTab> logTab_;
     std::unique_ptr<app::EventLogController> log_;
+    // Between the desk and the log: marks the lines of remote actions with who acted.
+    std::unique_ptr<app::remote::OriginMarkedLog> markedLog_;
     std::unique_ptr<desk::Desk> desk_;
     std::unique_ptr<app::KeyRouter> keys_;
     std::unique_ptr<ui::SeparateWindows> windows_;
@@ -113,6 +127,12 @@ private:
     std::unique_ptr<app::DeskStateKeeper> deskState_;
     std::unique_ptr<app::DeskStateMenuHandler> deskStateCommands_;
     std::unique_ptr<app::ApplicationMenus> menus_;
+    // Remote play: after the desk state keeper, whose change hook it chains, so it goes first.
+    std::unique_ptr<app::remote::RemoteDesk> remoteDesk_;
+    std::unique_ptr<app::remote::RemotePlayServer> remoteServer_;
+    std::unique_ptr<app::remote::RemotePlayPanel> remotePanel_;
+    // Owned by its group box on the Preferences tab.
+    ui::RemotePlayBox* remoteBox_ = nullptr;
 };
 
 } // namespace quendal::application

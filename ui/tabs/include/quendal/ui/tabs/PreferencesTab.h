@@ -39,6 +39,9 @@ public:
     // Bound to its preference by the application, which owns the store.
     QCheckBox& CheckBoxResumeDesk() const { return *resumeDesk_; }
 
+    // Empty here; the application fills it with the remote play controls (RemotePlayBox).
+    QGroupBox& GroupBoxRemote() const { return *remoteBox_; }
+
 private:
     QGroupBox* pBox;
     QLabel* pLabel;
@@ -50,6 +53,7 @@ private:
     QLabel* pKeepAliveExplanation;
     QGroupBox* deskBox_;
     QCheckBox* resumeDesk_;
+    QGroupBox* remoteBox_;
 };
 
 } // namespace quendal::ui

@@ -2,6 +2,7 @@
 
 #include "quendal/app/remote/RemoteAccess.h"
 #include "quendal/app/remote/RemoteDesk.h"
+#include "quendal/app/remote/RemotePlayPanel.h"
 #include "quendal/desk/DeskPorts.h"
 #include "quendal/platform/Clock.h"
 #include "quendal/platform/Timer.h"
@@ -38,7 +39,7 @@ class RemoteHttpFront;
 // resources, POST /session for the access code, and one WebSocket per open page at /ws that
 // carries commands up and the desk's state down. Off until start(); everything runs on the
 // UI thread's event loop, and nothing wakes while the desk and the clients are quiet.
-class RemotePlayServer final : public QObject {
+class RemotePlayServer final : public QObject, public RemotePlayService {
     Q_OBJECT
 
 public:
@@ -57,6 +58,11 @@ public:
     quint16 port() const;
 
     void setAccessCode(const QString& code);
+
+    // For the Remote box.
+    std::string startListening(const std::string& address, std::uint16_t port) override;
+    void stopListening() override { stop(); }
+    void useAccessCode(const std::string& code) override { setAccessCode(QString::fromStdString(code)); }
     RemoteAccess& access() { return access_; }
     int clientCount() const { return static_cast<int>(clients_.size()); }
 
