@@ -122,7 +122,7 @@ class Receiver:
 
 def write_preferences(config, port, lanbox_port):
     values = {
-        "remote.enabled": "1", "remote.network": HOST, "remote.port": str(port), "remote.code": CODE,
+        "remote.enabled": "1", "remote.network": "lo", "remote.port": str(port), "remote.code": CODE,
         "lanbox.port": str(lanbox_port), "lanbox.ip.address": LANBOX_RECEIVER,
     }
     with open(os.path.join(config, "org.quendal.Quendal.xml"), "w") as f:
@@ -142,7 +142,8 @@ class Desk:
         env.pop("WAYLAND_DISPLAY", None)
         self.stderr = tempfile.TemporaryFile("w+")
         self.process = subprocess.Popen(
-            [PROGRAM, "--config", config, "--artnet-broadcast", "127.0.0.3", "--lanbox-bind", HOST],
+            [PROGRAM, "--config", config, "--artnet-broadcast", "127.0.0.3", "--lanbox-bind", HOST,
+             "--remote-listen", HOST],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.stderr, text=True, env=env)
         if self.read_line() != "ready":
             raise Failure("the desk did not start")
@@ -170,6 +171,10 @@ class Desk:
         self.stderr.seek(0)
         lines = self.stderr.read().splitlines()
         return ("\n  " + "\n  ".join(lines[-10:])) if lines else ""
+
+    def kill(self):
+        self.process.kill()
+        self.process.wait()
 
     def close(self):
         if self.process.poll() is None:
@@ -399,6 +404,27 @@ def measure_latency(a, b):
               f"seen ({LATENCY_SPACING_MS} ms apart): p50 {p(0.50):.1f} ms, p99 {p(0.99):.1f} ms, max {delays[-1]:.1f} ms")
 
 
+def test_lost_and_back(desk, config, b):
+    """The desk dies under the page and starts again: the page says so, finds the desk again
+    by itself, asks for the code (the old token died with the program), and shows the new
+    run's desk."""
+    desk.kill()
+    lost = wait_until(lambda: b.text_of("banner"))
+    check("lost: the page says the connection is lost", lost == "Connection to the desk lost; reconnecting...",
+          repr(lost))
+    desk.close()
+    desk = Desk(config)
+    # The page retries with back-off: up to a few seconds after the desk is back.
+    asked = wait_until(lambda: b.text_of("signin-error"), deadline_s=20)
+    check("lost: back again, the page asks for the code", asked == "Not signed in", repr(asked))
+    b.sign_in(CODE)
+    levels = [int(v) for v in desk.do("levels").split(" | ")[0].split()]
+    shown = wait_until(lambda: b.signed_in() and [b.level(n) for n in range(1, 25)] == levels and levels)
+    check("lost: the page shows the desk from a fresh snapshot", shown, f"{levels}")
+    check("lost: the banner is gone", b.text_of("banner") == "", repr(b.text_of("banner")))
+    return desk
+
+
 def page_size(url):
     total = 0
     for path in PAGE_FILES:
@@ -436,10 +462,8 @@ def main():
         a.screenshot(360, 640, "phone-master")
         a.screenshot(360, 640, "phone-red", "bank-1")
         a.screenshot(1024, 768, "tablet")
+        desk = test_lost_and_back(desk, config, b)
         desk.do("quit")
-        lost = wait_until(lambda: b.text_of("banner"))
-        check("lost: the page says the connection is lost", lost == "Connection to the desk lost; reconnecting...",
-              repr(lost))
     except (Failure, WebDriverException, urllib.error.URLError, OSError) as error:
         check("the run", False, str(error))
     finally:
