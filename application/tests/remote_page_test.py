@@ -53,7 +53,7 @@ ANSWER_DEADLINE_S = 20
 SETTLE_DEADLINE_S = 10
 LATENCY_CHANGES = 120
 LATENCY_SPACING_MS = 30
-PAGE_FILES = ("/", "/app.js", "/style.css")
+PAGE_FILES = ("/", "/app.js", "/style.css", "/icon.svg")
 failures = []
 
 
@@ -279,6 +279,41 @@ def test_sign_in(a, b):
         check("sign-in: the desk's levels are shown", wait_until(lambda: page.level(3) == 0), f"{page.level(3)}")
 
 
+BANKS = (("Red", "Red"), ("Green", "Green"), ("Blue", "Blue"), ("White", "White"), ("Aux 1", "Aux. 1"),
+         ("Aux 2", "Aux. 2"))
+
+
+def desk_names():
+    """Every control's accessible name as the desk's own widgets give it, with its role."""
+    names = {"Grand master wheel": "slider", "Master on switch": "button", "Master off switch": "button"}
+    for n in range(1, 25):
+        names[f"Dimmer {n} lever"] = "slider"
+        names[f"Dimmer {n} lock"] = "checkbox"
+        names.update({f"Dimmer {n} {p} switch": "button" for p in ("on", "dim", "off")})
+    for bank, _ in BANKS:
+        names[f"{bank} shaft wheel"] = "slider"
+        names.update({f"{bank} shaft {p} switch": "button" for p in ("on", "off")})
+    return names
+
+
+def test_names(a):
+    found = a.use().execute_script("""
+        const found = {};
+        for (const e of document.querySelectorAll('[aria-label]')) {
+            const name = e.getAttribute('aria-label');
+            const role = e.getAttribute('role') || (e.type === 'checkbox' ? 'checkbox' : e.tagName.toLowerCase());
+            const range = ['aria-valuemin', 'aria-valuemax', 'aria-valuenow'].every(a => e.hasAttribute(a));
+            (found[name] = found[name] || []).push(role + (role !== 'slider' || range ? '' : ' without its range'));
+        }
+        return found;""")
+    wrong = {name: found.get(name) for name, role in desk_names().items() if found.get(name) != [role]}
+    check("names: every control is found once by the desk's name for it, in its role", not wrong, f"{wrong}")
+    for bank, caption in BANKS:
+        buttons = [a.clutch(caption, p).get_attribute("aria-pressed") for p in ("Up", "Free", "Down")]
+        check(f"names: the {bank} clutch has up, free and down, one of them pressed", sorted(buttons) ==
+              ["false", "false", "true"], f"{buttons}")
+
+
 def test_lever_drag(desk, receiver, a, b):
     before = len(receiver.messages())
     drag_lever(a, 3, [-10] * 8)
@@ -453,6 +488,7 @@ def main():
         driver.switch_to.new_window("window")
         b = Page(driver, driver.current_window_handle, url)
         test_sign_in(a, b)
+        test_names(a)
         test_lever_drag(desk, receiver, a, b)
         test_shaft_drive(desk, a, b)
         test_touch(desk, a)
