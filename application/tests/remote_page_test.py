@@ -491,6 +491,7 @@ def main():
     if PROGRAM is None:
         print(__doc__, file=sys.stderr)
         return 2
+    started = time.monotonic()
     config = tempfile.mkdtemp(prefix="quendal-remote-page-")
     receiver = Receiver()
     desk = driver = None
@@ -529,7 +530,7 @@ def main():
             desk.close()
         receiver.close()
         shutil.rmtree(config, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
+    print((f"{len(failures)} failed" if failures else "all passed") + f" in {time.monotonic() - started:.1f} s")
     return 1 if failures else 0
 
 
