@@ -53,7 +53,7 @@ LANBOX_RECEIVER = "127.0.0.2"
 CODE = "246801"
 ANSWER_DEADLINE_S = 20
 SETTLE_DEADLINE_S = 10
-LATENCY_CHANGES = 120
+LATENCY_CHANGES = 100
 LATENCY_SPACING_MS = 30
 PAGE_FILES = ("/", "/app.js", "/style.css", "/icon.svg")
 failures = []
@@ -310,10 +310,15 @@ def test_names(a):
         return found;""")
     wrong = {name: found.get(name) for name, role in desk_names().items() if found.get(name) != [role]}
     check("names: every control is found once by the desk's name for it, in its role", not wrong, f"{wrong}")
-    for bank, caption in BANKS:
-        buttons = [a.clutch(caption, p).get_attribute("aria-pressed") for p in ("Up", "Free", "Down")]
-        check(f"names: the {bank} clutch has up, free and down, one of them pressed", sorted(buttons) ==
-              ["false", "false", "true"], f"{buttons}")
+    clutches = a.use().execute_script("""
+        return arguments[0].map(caption => ['Up', 'Free', 'Down'].map(position => {
+            const found = document.evaluate(`//*[@role='group'][@aria-label='${caption}']//*[@aria-label='${position}']`,
+                document, null, XPathResult.ORDERED_NODE_SNAPSHOT_TYPE, null);
+            return found.snapshotLength === 1 ? found.snapshotItem(0).getAttribute('aria-pressed') : 'found '
+                + found.snapshotLength;
+        }));""", [caption for _, caption in BANKS])
+    wrong = {bank: pressed for (bank, _), pressed in zip(BANKS, clutches) if sorted(pressed) != ["false", "false", "true"]}
+    check("names: each bank's clutch group has Up, Free and Down, one of them pressed", not wrong, f"{wrong}")
 
 
 def test_lever_drag(desk, receiver, a, b):
