@@ -521,7 +521,7 @@ def main():
         test_switches(receiver, a, b)
         test_refusal(desk, a, b)
         measure_latency(a, b)
-        a.screenshot(360, 640, "phone-master")
+        a.screenshot(360, 640, "phone-master", "master")
         a.screenshot(360, 640, "phone-red", "bank-1")
         a.screenshot(1024, 768, "tablet")
         desk = test_lost_and_back(desk, config, b)
