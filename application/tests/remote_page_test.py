@@ -275,6 +275,8 @@ def test_sign_in(a, b):
     a.sign_in("000000")
     refused = wait_until(lambda: a.text_of("signin-error"))
     check("sign-in: a wrong code is refused with the desk's reason", refused == "Wrong access code", repr(refused))
+    b.screenshot(360, 640, "phone-signin")
+    b.size(1024, 768)
     for page in (a, b):
         page.sign_in(CODE)
         check("sign-in: the right code opens the desk", wait_until(page.signed_in))

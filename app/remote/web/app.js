@@ -88,6 +88,7 @@
     sessionStorage.removeItem(WS_KEY);
     showBanner("");
     $("desk").hidden = true;
+    document.body.classList.add("signed-out");
     $("signin").hidden = false;
     $("signin-error").textContent = message || "";
     $("code").focus();
@@ -176,6 +177,7 @@
       reconnectDelay = RECONNECT_FIRST_MS;
       showBanner("");
       $("desk").hidden = false;
+      document.body.classList.remove("signed-out");
       setPlayable(true);
       desk.apply(message, (array) => array.map((value, i) => [i + 1, value]));
     } else if (message.type === "changes") {
