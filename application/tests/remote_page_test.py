@@ -55,6 +55,9 @@ ANSWER_DEADLINE_S = 20
 SETTLE_DEADLINE_S = 10
 LATENCY_CHANGES = 100
 LATENCY_SPACING_MS = 30
+# Each bank's name in the desk's accessible names, and its clutch box's caption.
+BANKS = (("Red", "Red"), ("Green", "Green"), ("Blue", "Blue"), ("White", "White"), ("Aux 1", "Aux. 1"),
+         ("Aux 2", "Aux. 2"))
 PAGE_FILES = ("/", "/app.js", "/style.css", "/icon.svg")
 failures = []
 
@@ -166,8 +169,11 @@ class Desk:
             raise Failure(f"'{command}' answered {answer!r}{self.stderr_tail()}")
         return answer[3:]
 
+    def levels(self):
+        return [int(v) for v in self.do("levels").split(" | ")[0].split()]
+
     def lever(self, n):
-        return int(self.do("levels").split(" | ")[0].split()[n - 1])
+        return self.levels()[n - 1]
 
     def stderr_tail(self):
         self.stderr.seek(0)
@@ -233,6 +239,9 @@ class Page:
         return self.use().find_element(
             By.XPATH, f"//*[@role='group'][@aria-label='{bank}']//*[@aria-label='{position}']")
 
+    def levels(self):
+        return [self.level(n) for n in range(1, 25)]
+
     def pressed(self, name):
         return self.named(name).get_attribute("aria-pressed") == "true"
 
@@ -257,7 +266,8 @@ class Page:
         if section:
             self.use().execute_script("document.getElementById(arguments[0]).scrollIntoView({inline: 'start'});"
                                       "window.scrollTo(0, 0);", section)
-        time.sleep(0.3)  # layout and paint after the resize
+        # Two frames: the resize laid out and painted.
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
         path = os.path.join(OUTPUT, f"remote-page-{name}.png")
         self.driver.save_screenshot(path)
         print(f"screenshot: {path}")
@@ -271,7 +281,7 @@ def drag_lever(page, n, offsets):
     chain.release().perform()
 
 
-def test_sign_in(a, b):
+def test_sign_in(desk, a, b):
     a.sign_in("000000")
     refused = wait_until(lambda: a.text_of("signin-error"))
     check("sign-in: a wrong code is refused with the desk's reason", refused == "Wrong access code", repr(refused))
@@ -280,11 +290,8 @@ def test_sign_in(a, b):
     for page in (a, b):
         page.sign_in(CODE)
         check("sign-in: the right code opens the desk", wait_until(page.signed_in))
-        check("sign-in: the desk's levels are shown", wait_until(lambda: page.level(3) == 0), f"{page.level(3)}")
-
-
-BANKS = (("Red", "Red"), ("Green", "Green"), ("Blue", "Blue"), ("White", "White"), ("Aux 1", "Aux. 1"),
-         ("Aux 2", "Aux. 2"))
+        levels = desk.levels()
+        check("sign-in: the desk's levels are shown", wait_until(lambda: page.levels() == levels), f"{levels}")
 
 
 def desk_names():
@@ -479,8 +486,8 @@ def test_lost_and_back(desk, config, b):
     asked = wait_until(lambda: b.text_of("signin-error"), deadline_s=20)
     check("lost: back again, the page asks for the code", asked == "Not signed in", repr(asked))
     b.sign_in(CODE)
-    levels = [int(v) for v in desk.do("levels").split(" | ")[0].split()]
-    shown = wait_until(lambda: b.signed_in() and [b.level(n) for n in range(1, 25)] == levels and levels)
+    levels = desk.levels()
+    shown = wait_until(lambda: b.signed_in() and b.levels() == levels)
     check("lost: the page shows the desk from a fresh snapshot", shown, f"{levels}")
     check("lost: the banner is gone", b.text_of("banner") == "", repr(b.text_of("banner")))
     return desk
@@ -509,12 +516,14 @@ def main():
         desk = Desk(config)
         desk.do("tab Connect")
         check("the LanBox output is live", desk.do("connect lanbox") == "Disconnect")
+        # A level the pages must learn from the desk, not from their own defaults.
+        check("lever 6 is raised on the desk", int(desk.do("lever 6 wheel 10")) > 0)
         page_size(url)
         driver = start_browser()
         a = Page(driver, driver.current_window_handle, url)
         driver.switch_to.new_window("window")
         b = Page(driver, driver.current_window_handle, url)
-        test_sign_in(a, b)
+        test_sign_in(desk, a, b)
         test_names(a)
         test_lever_drag(desk, receiver, a, b)
         test_shaft_drive(desk, a, b)
