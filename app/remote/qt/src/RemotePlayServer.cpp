@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -31,6 +32,7 @@ using StatusCode = QHttpServerResponder::StatusCode;
 // Qt's own limit on one incoming WebSocket message; anything between our limit and this is
 // read and refused with a reply, anything beyond closes the connection.
 constexpr qint64 kLargestReadMessage = 64 * 1024;
+constexpr int kCloseAnswerMs = 5000;
 
 QByteArray contentType(const QString& name)
 {
@@ -291,6 +293,8 @@ void RemotePlayServer::refuse(QWebSocket* socket, quint16 code, const QString& r
     socket->setParent(this);
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
     socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+    // A client that never answers the close is cut off, so refused sockets cannot pile up.
+    QTimer::singleShot(kCloseAnswerMs, socket, [socket] { socket->abort(); });
 }
 
 void RemotePlayServer::dropClient(QWebSocket* socket)

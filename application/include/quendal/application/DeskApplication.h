@@ -98,6 +98,8 @@ public:
     app::DeskStateKeeper& deskState() const { return *deskState_; }
     app::remote::RemotePlayServer& remotePlay() const { return *remoteServer_; }
     app::remote::RemotePlayPanel& remotePlayPanel() const { return *remotePanel_; }
+    // The Preferences tab's Remote box; more rows go in its form layout.
+    ui::RemotePlayBox& remotePlayBox() const { return *remoteBox_; }
 
 private:
     QtTimerFactory timers_;
