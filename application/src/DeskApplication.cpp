@@ -11,6 +11,9 @@
 #include "quendal/app/KeyRouter.h"
 #include "quendal/app/PanelPreferencesAdapter.h"
 #include "quendal/app/ToolTipPresenter.h"
+#include "quendal/app/osc/OscService.h"
+#include "quendal/app/remote/OriginMarkedLog.h"
+#include "quendal/app/remote/RemoteDesk.h"
 #include "quendal/application/OutputSockets.h"
 #include "quendal/desk/Desk.h"
 #include "quendal/output/panel/ConnectionPanel.h"
@@ -54,8 +57,9 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
 
     logTab_ = std::make_unique<ui::LogTab>(*toolTips_);
     log_ = std::make_unique<app::EventLogController>(*app_, logTab_->controls());
+    markedLog_ = std::make_unique<app::remote::OriginMarkedLog>(*log_);
     desk_ = std::make_unique<desk::Desk>(
-        timers_, desk::DeskPorts{sockets_->deskOutput(), app_->level, *log_, *deskPreferences_, *toolTips_});
+        timers_, desk::DeskPorts{sockets_->deskOutput(), app_->level, *markedLog_, *deskPreferences_, *toolTips_});
     keys_ = std::make_unique<app::KeyRouter>(
         [desk = desk_.get()](std::string_view key, bool shiftHeld) { return desk->handleKeyDown(key, shiftHeld); });
     windows_ = std::make_unique<ui::SeparateWindows>(ui::WindowServices{*app_, *log_, *keys_, *toolTips_},
@@ -92,6 +96,11 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     app::bindResumeCheckBox(mainWindow_->preferencesTab().CheckBoxResumeDesk(), app_->preferences());
     // Every view is there to follow it, and no output is connected yet, so nothing is sent.
     deskState_->resume(app::resumeDeskWanted(app_->preferences()));
+
+    remote_ = std::make_unique<app::remote::RemoteDesk>(*desk_, *markedLog_);
+    osc_ = std::make_unique<app::osc::OscService>(*remote_, clock_, timers_, sockets_->interfaces(),
+                                                  setup.network.oscBindAddress);
+    osc_->apply(app::osc::OscSettings::readFrom(app_->preferences()));
 }
 
 DeskApplication::~DeskApplication()

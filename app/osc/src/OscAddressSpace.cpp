@@ -20,6 +20,7 @@ std::string makePath(const OscAddress& a)
     switch (a.target) {
     case Target::dimmerLevel: return "/quendal/dimmer/" + n + "/level";
     case Target::dimmerContactor: return "/quendal/dimmer/" + n + "/contactor";
+    case Target::dimmerLock: return "/quendal/dimmer/" + n + "/lock";
     case Target::wheelTurn: return "/quendal/wheel/" + std::string(kWheelNames.at(a.index)) + "/turn";
     case Target::bankClutch: return "/quendal/bank/" + n + "/clutch";
     case Target::bankContactor: return "/quendal/bank/" + n + "/contactor";
@@ -40,6 +41,7 @@ struct Space {
         for (int d = 1; d <= desk::kDimmerCount; ++d) {
             addresses.push_back({Target::dimmerLevel, d});
             addresses.push_back({Target::dimmerContactor, d});
+            addresses.push_back({Target::dimmerLock, d});
         }
         for (int w = 0; w < desk::kWheelCount; ++w) {
             addresses.push_back({Target::wheelTurn, w});
@@ -74,13 +76,14 @@ std::string_view wheelName(int wheel)
 
 std::size_t slotOf(const OscAddress& a)
 {
-    constexpr std::size_t wheels = 2 * desk::kDimmerCount;
+    constexpr std::size_t wheels = 3 * desk::kDimmerCount;
     constexpr std::size_t banks = wheels + desk::kWheelCount;
     constexpr std::size_t master = banks + 2 * desk::kBankCount;
     const auto i = static_cast<std::size_t>(a.index);
     switch (a.target) {
-    case Target::dimmerLevel: return 2 * (i - 1);
-    case Target::dimmerContactor: return 2 * (i - 1) + 1;
+    case Target::dimmerLevel: return 3 * (i - 1);
+    case Target::dimmerContactor: return 3 * (i - 1) + 1;
+    case Target::dimmerLock: return 3 * (i - 1) + 2;
     case Target::wheelTurn: return wheels + i;
     case Target::bankClutch: return banks + 2 * (i - 1);
     case Target::bankContactor: return banks + 2 * (i - 1) + 1;

@@ -67,13 +67,11 @@ Result wheel(int wheelIndex, char type, const lo_arg* arg)
     return Command::wheel(wheelIndex, *steps);
 }
 
-// 0 or 1 as any number type, or OSC's true and false. 1 is the blackout: the master
-// contactor off.
-Result blackout(char type, const lo_arg* arg)
+// 0 or 1 as any number type, or OSC's true and false.
+std::variant<bool, DropReason> flag(char type, const lo_arg* arg)
 {
     if (type == LO_TRUE || type == LO_FALSE) {
-        return Command::blackout(remote::kMasterBlackout,
-                                 type == LO_TRUE ? desk::ContactorPosition::off : desk::ContactorPosition::on);
+        return type == LO_TRUE;
     }
     const std::optional<double> value = number(type, arg);
     if (!value) {
@@ -82,8 +80,21 @@ Result blackout(char type, const lo_arg* arg)
     if (*value != 0.0 && *value != 1.0) {
         return DropReason::outOfRange;
     }
-    return Command::blackout(remote::kMasterBlackout,
-                             *value == 1.0 ? desk::ContactorPosition::off : desk::ContactorPosition::on);
+    return *value == 1.0;
+}
+
+// A switch that takes 0 or 1: the lock, or the blackout (1: the master contactor off).
+Result onOff(const OscAddress& address, char type, const lo_arg* arg)
+{
+    const auto value = flag(type, arg);
+    if (const auto* reason = std::get_if<DropReason>(&value)) {
+        return *reason;
+    }
+    const bool set = std::get<bool>(value);
+    if (address.target == Target::dimmerLock) {
+        return Command::lock(address.index, set);
+    }
+    return Command::blackout(remote::kMasterBlackout, set ? desk::ContactorPosition::off : desk::ContactorPosition::on);
 }
 
 Result words(const OscAddress& address, char type, const lo_arg* arg)
@@ -130,7 +141,8 @@ std::variant<remote::Command, DropReason> decodeCommand(const OscAddress& addres
     switch (address.target) {
     case Target::dimmerLevel: return lever(address.index, type, arg);
     case Target::wheelTurn: return wheel(address.index, type, arg);
-    case Target::blackout: return blackout(type, arg);
+    case Target::dimmerLock:
+    case Target::blackout: return onOff(address, type, arg);
     case Target::bankClutch:
     case Target::dimmerContactor:
     case Target::bankContactor: return words(address, type, arg);

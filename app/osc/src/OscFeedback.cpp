@@ -159,6 +159,7 @@ std::vector<std::pair<OscAddress, OscFeedback::Value>> OscFeedback::valuesOf(con
     for (int d = 1; d <= desk::kDimmerCount; ++d) {
         values.push_back({{Target::dimmerLevel, d}, Value{'f', leverFraction(state.dimmer(d).level), 0, {}}});
         values.push_back({{Target::dimmerContactor, d}, Value{'s', 0, 0, remote::word(state.dimmer(d).contactor)}});
+        values.push_back({{Target::dimmerLock, d}, Value{'i', 0, state.dimmer(d).locked ? 1 : 0, {}}});
     }
     for (int b = 1; b <= desk::kBankCount; ++b) {
         values.push_back({{Target::bankClutch, b}, Value{'s', 0, 0, remote::word(state.bank(b).clutch)}});

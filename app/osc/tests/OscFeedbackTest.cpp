@@ -68,10 +68,9 @@ TEST_F(OscFeedbackTest, EachKindOfChangeIsToldAsTheMessageThatSetsIt)
 
 TEST_F(OscFeedbackTest, LockedLeversMovedByTheGrandMasterAreTold)
 {
-    byAnotherHand(Command::lock(1, true));
-    byAnotherHand(Command::lock(3, true));
     byAnotherHand(Command::clutch(1, desk::ClutchGearing::up));
-    subscribe();
+    receive(bundleOf({OscMessage("/quendal/dimmer/1/lock").i(1), OscMessage("/quendal/dimmer/3/lock").i(1)}));
+    sent.clear();
 
     receive(OscMessage("/quendal/wheel/grandmaster/turn").f(30.0F).bytes());
 
@@ -139,8 +138,8 @@ TEST_F(OscFeedbackTest, StateIsDumpedToTheSenderAlone)
 
     receive(OscMessage("/quendal/state").bytes());
 
-    // Every lever and contactor, every bank's clutch and contactor, and the blackout.
-    ASSERT_EQ(sent.size(), 24U * 2 + 6U * 2 + 1U);
+    // Every lever, contactor and lock, every bank's clutch and contactor, and the blackout.
+    ASSERT_EQ(sent.size(), 24U * 3 + 6U * 2 + 1U);
     std::map<std::string, std::string> values;
     for (const Sent& s : sent) {
         EXPECT_EQ(s.to, kSurface);
@@ -150,6 +149,7 @@ TEST_F(OscFeedbackTest, StateIsDumpedToTheSenderAlone)
     EXPECT_EQ(values["/quendal/dimmer/3/level"], fraction(128));
     EXPECT_EQ(values["/quendal/dimmer/4/level"], fraction(0));
     EXPECT_EQ(values["/quendal/dimmer/3/contactor"], "dim");
+    EXPECT_EQ(values["/quendal/dimmer/3/lock"], "0");
     EXPECT_EQ(values["/quendal/bank/6/clutch"], "up");
     EXPECT_EQ(values["/quendal/bank/1/contactor"], "on");
     EXPECT_EQ(values["/quendal/blackout"], "0");

@@ -5,6 +5,10 @@
 // the driver did not choose.
 //
 //   quendal_scripted_desk --config FOLDER --artnet-broadcast ADDRESS [--lanbox-bind ADDRESS]
+//                         [--osc-bind ADDRESS]
+//
+// OSC control, when the preferences switch it on, listens on --osc-bind's address: loopback
+// unless the driver names another.
 
 #include "DeskScript.h"
 
@@ -29,6 +33,7 @@ struct Arguments {
     std::string config;
     std::string artNetBroadcast;
     std::optional<std::string> lanBoxBind;
+    std::optional<std::string> oscBind;
 };
 
 std::optional<Arguments> parse(const QStringList& words)
@@ -42,6 +47,8 @@ std::optional<Arguments> parse(const QStringList& words)
             arguments.artNetBroadcast = value;
         } else if (words[i] == QLatin1String("--lanbox-bind")) {
             arguments.lanBoxBind = value;
+        } else if (words[i] == QLatin1String("--osc-bind")) {
+            arguments.oscBind = value;
         } else {
             return std::nullopt;
         }
@@ -64,7 +71,7 @@ int main(int argc, char** argv)
     const std::optional<Arguments> arguments = parse(QApplication::arguments());
     if (!arguments) {
         std::fprintf(stderr, "usage: quendal_scripted_desk --config FOLDER --artnet-broadcast ADDRESS "
-                             "[--lanbox-bind ADDRESS]\n");
+                             "[--lanbox-bind ADDRESS] [--osc-bind ADDRESS]\n");
         return 2;
     }
 
@@ -73,6 +80,8 @@ int main(int argc, char** argv)
     if (arguments->lanBoxBind) {
         network.lanBoxBindAddress = *arguments->lanBoxBind;
     }
+    // Never the production default here: OSC listens only where the driver says, or not at all.
+    network.oscBindAddress = arguments->oscBind.value_or("127.0.0.1");
     app::testing::PrintedMessages messages;
     app::testing::NoLogFileChosen files;
     application::DeskApplication run(application::DeskApplicationSetup{

@@ -2,6 +2,7 @@
 
 #include "quendal/application/DeskNetworkSetup.h"
 #include "quendal/application/PanelWindowSteps.h"
+#include "quendal/qt/QtClocks.h"
 #include "quendal/qt/QtTimerFactory.h"
 
 #include <filesystem>
@@ -23,6 +24,15 @@ class MessagePresenter;
 class PanelPreferencesAdapter;
 class ToolTipPresenter;
 } // namespace quendal::app
+
+namespace quendal::app::remote {
+class OriginMarkedLog;
+class RemoteDesk;
+} // namespace quendal::app::remote
+
+namespace quendal::app::osc {
+class OscService;
+}
 
 namespace quendal::output::panel {
 class ConnectionPanel;
@@ -87,9 +97,12 @@ public:
     output::panel::ConnectionPanel& panel() const { return *panel_; }
     OutputSockets& outputs() const { return *sockets_; }
     app::DeskStateKeeper& deskState() const { return *deskState_; }
+    app::remote::RemoteDesk& remoteDesk() const { return *remote_; }
+    app::osc::OscService& osc() const { return *osc_; }
 
 private:
     QtTimerFactory timers_;
+    QtMonotonicClock clock_;
     std::unique_ptr<OutputSockets> sockets_;
     PanelWindowSteps windowSteps_;
     std::unique_ptr<app::App> app_;
@@ -98,6 +111,8 @@ private:
     // Until the main window takes it into its tab panel.
     std::unique_ptr<ui::LogTab> logTab_;
     std::unique_ptr<app::EventLogController> log_;
+    // The desk logs through it, so the lines of remote and OSC actions carry their origin.
+    std::unique_ptr<app::remote::OriginMarkedLog> markedLog_;
     std::unique_ptr<desk::Desk> desk_;
     std::unique_ptr<app::KeyRouter> keys_;
     std::unique_ptr<ui::SeparateWindows> windows_;
@@ -113,6 +128,9 @@ private:
     std::unique_ptr<app::DeskStateKeeper> deskState_;
     std::unique_ptr<app::DeskStateMenuHandler> deskStateCommands_;
     std::unique_ptr<app::ApplicationMenus> menus_;
+    // After the desk state keeper, whose stateChanged hook it chains, and gone before it.
+    std::unique_ptr<app::remote::RemoteDesk> remote_;
+    std::unique_ptr<app::osc::OscService> osc_;
 };
 
 } // namespace quendal::application

@@ -4,6 +4,7 @@
 #include "quendal/output/NetworkDefaults.h"
 #include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
 
+#include <optional>
 #include <string>
 
 namespace quendal {
@@ -23,6 +24,8 @@ struct DeskNetworkSetup {
     // The machine's interfaces for the "Network" pop-up; the system's own when null.
     // Must outlive the run.
     const NetworkInterfaceSource* interfaces = nullptr;
+    // OSC control binds here whatever network its setting names, when given (tests: loopback).
+    std::optional<std::string> oscBindAddress;
 };
 
 } // namespace quendal::application

@@ -18,4 +18,9 @@ inline constexpr std::uint16_t kLanBoxDefaultPort = 4777;
 // interface the user chose; there is no address to default.
 inline constexpr std::uint16_t kSacnPort = 5568;
 
+// OSC control listens here unless the user picks another port; the port OSC surfaces and
+// show-control software most often send to.
+inline constexpr std::uint16_t kOscPort = 8000;
+inline constexpr const char* kOscBindAllAddress = "0.0.0.0";
+
 } // namespace quendal::output

@@ -11,6 +11,7 @@ namespace quendal::app::osc {
 enum class Target {
     dimmerLevel,     // /quendal/dimmer/N/level
     dimmerContactor, // /quendal/dimmer/N/contactor
+    dimmerLock,      // /quendal/dimmer/N/lock
     wheelTurn,       // /quendal/wheel/NAME/turn
     bankClutch,      // /quendal/bank/N/clutch
     bankContactor,   // /quendal/bank/N/contactor
