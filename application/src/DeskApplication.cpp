@@ -11,6 +11,7 @@
 #include "quendal/app/KeyRouter.h"
 #include "quendal/app/PanelPreferencesAdapter.h"
 #include "quendal/app/ToolTipPresenter.h"
+#include "quendal/app/osc/OscPreferencesLogic.h"
 #include "quendal/app/osc/OscService.h"
 #include "quendal/app/remote/OriginMarkedLog.h"
 #include "quendal/app/remote/RemoteDesk.h"
@@ -23,6 +24,7 @@
 #include "quendal/ui/SeparateWindows.h"
 #include "quendal/ui/tabs/ConnectTabView.h"
 #include "quendal/ui/tabs/LogTab.h"
+#include "quendal/ui/tabs/OscPreferencesRow.h"
 #include "quendal/ui/tabs/PreferencesTab.h"
 #include "quendal/ui/tabs/QtPanelDialogs.h"
 #include "quendal/ui/tabs/TabControls.h"
@@ -101,6 +103,26 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     osc_ = std::make_unique<app::osc::OscService>(*remote_, clock_, timers_, sockets_->interfaces(),
                                                   setup.network.oscBindAddress);
     osc_->apply(app::osc::OscSettings::readFrom(app_->preferences()));
+    oscPreferences_ = std::make_unique<app::osc::OscPreferencesLogic>(
+        app_->preferences(), sockets_->interfaces(), [osc = osc_.get()](const app::osc::OscSettings& settings) {
+            osc->apply(settings);
+        });
+    bindOscRow(mainWindow_->preferencesTab().OscRow());
+}
+
+void DeskApplication::bindOscRow(ui::OscPreferencesRow& row)
+{
+    app::osc::OscPreferencesLogic& logic = *oscPreferences_;
+    app::osc::OscService& osc = *osc_;
+    logic.showStatus(osc.status());
+    row.show(logic.state());
+    logic.changed = [&row, &logic] { row.show(logic.state()); };
+    osc.statusChanged = [&logic, &osc] { logic.showStatus(osc.status()); };
+    row.allowToggled = [&logic](bool allowed) { logic.allowToggled(allowed); };
+    row.portEdited = [&logic](const std::string& text) { logic.portEdited(text); };
+    row.networkChosen = [&logic](int index) { logic.networkChosen(index); };
+    row.networksWanted = [&logic] { logic.refreshNetworks(); };
+    row.toolTipText = [&osc] { return app::osc::droppedMessagesText(osc.drops()); };
 }
 
 DeskApplication::~DeskApplication()
@@ -114,6 +136,14 @@ DeskApplication::~DeskApplication()
     // Before all that, the desk's last second of play is written, while the desk is whole.
     deskState_->flush();
     windowSteps_.detach();
+    // The OSC row outlives the logic it calls; a focus change during the teardown must not
+    // reach it.
+    ui::OscPreferencesRow& row = mainWindow_->preferencesTab().OscRow();
+    row.allowToggled = nullptr;
+    row.portEdited = nullptr;
+    row.networkChosen = nullptr;
+    row.networksWanted = nullptr;
+    row.toolTipText = nullptr;
 }
 
 void DeskApplication::open()

@@ -15,6 +15,9 @@ namespace {
 
 // The largest datagram UDP carries over IPv4.
 constexpr std::size_t kMaxDatagram = 65507;
+// Room for a burst (a surface's whole page of faders, a cue list's bundle storm) to wait
+// while the UI thread is busy; the system may grant less.
+constexpr int kReceiveBufferBytes = 1 << 20;
 
 // liblo reports what it could not read through this; the caller counts it instead, and a
 // flood must not write a line per datagram.
@@ -53,6 +56,7 @@ std::variant<std::unique_ptr<OscEndpoint>, std::string> OscEndpoint::open(const 
     }
     socklen_t length = sizeof bound;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
 
     // liblo's server binds a port of its choosing on every interface; ours takes its
     // descriptor's place at once, so liblo owns and closes the socket bound above.

@@ -36,6 +36,11 @@ void OscFeedback::heardFrom(const OscPeer& peer)
             lastValues_[slotOf(address)] = std::move(value);
         }
     }
+    if (subscribers_.size() >= kMaxSubscribers && subscribers_.find(peer) == subscribers_.end()) {
+        subscribers_.erase(std::min_element(subscribers_.begin(), subscribers_.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        }));
+    }
     subscribers_[peer] = clock_.nowMicroseconds();
 }
 
@@ -142,7 +147,7 @@ std::vector<std::uint8_t> OscFeedback::datagram(const OscAddress& address, const
     switch (value.type) {
     case 'f': lo_message_add_float(message, value.number); break;
     case 'i': lo_message_add_int32(message, value.integer); break;
-    default: lo_message_add_string(message, value.text.c_str()); break;
+    default: lo_message_add_string(message, std::string(value.text).c_str()); break;
     }
     std::size_t size = 0;
     void* serialised = lo_message_serialise(message, pathOf(address).c_str(), nullptr, &size);
@@ -156,6 +161,7 @@ std::vector<std::pair<OscAddress, OscFeedback::Value>> OscFeedback::valuesOf(con
 {
     const desk::DeskState& state = snapshot.desk;
     std::vector<std::pair<OscAddress, Value>> values;
+    values.reserve(allAddresses().size());
     for (int d = 1; d <= desk::kDimmerCount; ++d) {
         values.push_back({{Target::dimmerLevel, d}, Value{'f', leverFraction(state.dimmer(d).level), 0, {}}});
         values.push_back({{Target::dimmerContactor, d}, Value{'s', 0, 0, remote::word(state.dimmer(d).contactor)}});

@@ -28,7 +28,8 @@ OscInput::OscInput(remote::RemoteDesk& desk, OscEndpoint& endpoint, const Monoto
 
 bool OscInput::readWaiting()
 {
-    for (int i = 0; i < kDatagramsPerRead; ++i) {
+    const std::int64_t start = clock_.nowMicroseconds();
+    for (int i = 0; i < kDatagramsPerRead && clock_.nowMicroseconds() - start < kReadBudgetUs; ++i) {
         std::optional<Datagram> datagram = endpoint_.receive();
         if (!datagram) {
             return false;
@@ -41,12 +42,17 @@ bool OscInput::readWaiting()
 void OscInput::handleDatagram(const Datagram& datagram)
 {
     const std::int64_t now = clock_.nowMicroseconds();
-    if (windows_.size() >= kRememberedSenders && windows_.find(datagram.senderAddress) == windows_.end()) {
-        std::erase_if(windows_, [now](const auto& w) { return now - w.second.startUs >= kWindowUs; });
+    // A sender is a socket: its address and port, as its feedback goes back to it.
+    const std::string sender = datagram.senderAddress + ':' + std::to_string(datagram.senderPort);
+    if (windows_.size() >= kRememberedSenders && windows_.find(sender) == windows_.end()) {
+        std::erase_if(windows_, [now](const auto& w) {
+            return now - w.second.startUs >= kWindowUs && now - w.second.lastDumpUs >= kStateDumpSpacingUs;
+        });
     }
-    window_ = &windows_[datagram.senderAddress];
+    window_ = &windows_[sender];
     if (now - window_->startUs >= kWindowUs) {
-        *window_ = Window{now, 0};
+        window_->startUs = now;
+        window_->messages = 0;
     }
     // Over its limit, a sender's datagrams are not even read.
     if (window_->messages >= kMessagesPerSecondPerSender) {
@@ -66,7 +72,13 @@ void OscInput::handleDatagram(const Datagram& datagram)
         bundled_.clear();
     }
     if (stateAsked_) {
-        feedback_.sendStateTo(sender_);
+        if (window_->dumped && now - window_->lastDumpUs < kStateDumpSpacingUs) {
+            drop(DropReason::rateLimited);
+        } else {
+            window_->dumped = true;
+            window_->lastDumpUs = now;
+            feedback_.sendStateTo(sender_);
+        }
     }
 }
 

@@ -153,6 +153,29 @@ TEST_F(OscFeedbackTest, StateIsDumpedToTheSenderAlone)
     EXPECT_EQ(values["/quendal/bank/6/clutch"], "up");
     EXPECT_EQ(values["/quendal/bank/1/contactor"], "on");
     EXPECT_EQ(values["/quendal/blackout"], "0");
+
+    // A second ask within the second is dropped: a forged sender cannot turn the desk into
+    // a stream of dumps aimed at someone else.
+    receive(OscMessage("/quendal/state").bytes());
+    EXPECT_EQ(sent.size(), 85U);
+    EXPECT_EQ(input.drops().of(DropReason::rateLimited), 1U);
+    d.clock.advanceSeconds(1);
+    receive(OscMessage("/quendal/state").bytes());
+    EXPECT_EQ(sent.size(), 170U);
+}
+
+TEST_F(OscFeedbackTest, ForgedSendersCannotMultiplyTheFeedback)
+{
+    for (int k = 0; k < 100; ++k) {
+        d.clock.advanceMs(1);
+        subscribe(OscPeer{"127.0.1." + std::to_string(k), 9000});
+    }
+    EXPECT_EQ(input.feedback().subscriberCount(), kMaxSubscribers);
+    byAnotherHand(Command::lever(1, 10));
+    ASSERT_EQ(sent.size(), kMaxSubscribers);
+    // The newest senders are the ones kept.
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Sent& s) { return s.to.address == "127.0.1.99"; }));
+    EXPECT_FALSE(std::any_of(sent.begin(), sent.end(), [](const Sent& s) { return s.to.address == "127.0.1.0"; }));
 }
 
 } // namespace

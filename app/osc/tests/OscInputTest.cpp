@@ -209,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Table, OscBadMessages, ::testing::ValuesIn(badCases()),
 TEST_F(OscFixture, OneSenderIsHeldToItsMessagesPerSecondAndOthersAreNot)
 {
     const OscPeer flooder{"127.0.0.1", 9001};
-    const OscPeer other{"127.0.0.3", 9002};
+    // Another program on the same machine is another sender.
+    const OscPeer other{"127.0.0.1", 9002};
     for (int k = 0; k < 1500; ++k) {
         receive(OscMessage("/quendal/dimmer/1/level").i(k % 256).bytes(), flooder);
     }

@@ -2,6 +2,7 @@
 
 #include "quendal/desk/Desk.h"
 #include "quendal/output/panel/ArtNetKeepAliveChoices.h"
+#include "quendal/ui/tabs/OscPreferencesRow.h"
 #include "quendal/ui/tabs/TabControls.h"
 
 #include <QCheckBox>
@@ -70,6 +71,13 @@ PreferencesTab::PreferencesTab(desk::Desk& desk, QWidget* parent) : QWidget(pare
     resumeDesk_ = new QCheckBox(QString::fromLatin1(preferencesTab::kResumeDesk.text));
     resumeDesk_->setChecked(true);
     placeControl(*inDeskBox, *resumeDesk_, preferencesTab::kResumeDesk);
+
+    oscBox_ = new QGroupBox(QString::fromLatin1(preferencesTab::kOscBox.text));
+    oscBox_->setAccessibleName(QStringLiteral("OSC preferences"));
+    placeControl(*layout, *oscBox_, preferencesTab::kOscBox);
+    auto* inOscBox = new WindowPixelLayout(oscBox_);
+    oscRow_ = new OscPreferencesRow;
+    placeControl(*inOscBox, *oscRow_, preferencesTab::kOscRow);
 }
 
 } // namespace quendal::ui

@@ -31,8 +31,9 @@ class RemoteDesk;
 } // namespace quendal::app::remote
 
 namespace quendal::app::osc {
+class OscPreferencesLogic;
 class OscService;
-}
+} // namespace quendal::app::osc
 
 namespace quendal::output::panel {
 class ConnectionPanel;
@@ -47,6 +48,7 @@ class CloseDialog;
 class ConnectTabView;
 class LogTab;
 class MainWindow;
+class OscPreferencesRow;
 class QtPanelDialogs;
 class SeparateWindows;
 } // namespace quendal::ui
@@ -101,6 +103,8 @@ public:
     app::osc::OscService& osc() const { return *osc_; }
 
 private:
+    void bindOscRow(ui::OscPreferencesRow& row);
+
     QtTimerFactory timers_;
     QtMonotonicClock clock_;
     std::unique_ptr<OutputSockets> sockets_;
@@ -131,6 +135,7 @@ private:
     // After the desk state keeper, whose stateChanged hook it chains, and gone before it.
     std::unique_ptr<app::remote::RemoteDesk> remote_;
     std::unique_ptr<app::osc::OscService> osc_;
+    std::unique_ptr<app::osc::OscPreferencesLogic> oscPreferences_;
 };
 
 } // namespace quendal::application

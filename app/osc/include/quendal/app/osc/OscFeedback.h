@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quendal::app::osc {
@@ -27,6 +28,9 @@ struct OscPeer {
 
 // A sender hears the desk for this long after its last message (or /quendal/subscribe).
 inline constexpr std::int64_t kSubscriptionMicroseconds = 60'000'000;
+// Senders heard at once; a new one beyond these takes the place of the longest silent, so a
+// flood of forged senders cannot multiply what each change sends.
+inline constexpr std::size_t kMaxSubscribers = 32;
 // At most one message per address in this time; the newest value goes out at its end.
 inline constexpr std::int64_t kFeedbackSpacingMicroseconds = 25'000;
 
@@ -54,7 +58,8 @@ private:
         char type = 'f'; // OSC type: 'f', 'i' or 's'
         float number = 0;
         std::int32_t integer = 0;
-        std::string text;
+        // One of the model's words ("on", "up", ...), which live as long as the program.
+        std::string_view text;
         bool operator==(const Value&) const = default;
     };
     struct Slot {

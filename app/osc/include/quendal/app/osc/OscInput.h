@@ -18,9 +18,13 @@ namespace quendal::app::osc {
 
 // One sender may send this many messages a second; the rest are dropped and counted.
 inline constexpr int kMessagesPerSecondPerSender = 1000;
-// Datagrams read in one go before the event loop gets its turn, so a flood cannot hold the
-// desk's own events back.
+// A sender gets the whole desk back at most this often; the rest of its /quendal/state
+// asks are dropped as over its rate (a dump is some eighty datagrams).
+inline constexpr std::int64_t kStateDumpSpacingUs = 1'000'000;
+// Datagrams read in one go, and the time spent on them at most, before the event loop gets
+// its turn: a flood cannot hold the desk's own events (a hand on a lever) back for longer.
 inline constexpr int kDatagramsPerRead = 64;
+inline constexpr std::int64_t kReadBudgetUs = 1000;
 
 // Messages dropped, by reason.
 struct OscDrops {
@@ -44,8 +48,8 @@ public:
     // The one entry point for a received datagram: the socket's reader calls it, and so do
     // tests and the fuzzer.
     void handleDatagram(const Datagram& datagram);
-    // Reads and handles what waits on the endpoint, up to kDatagramsPerRead; true when more
-    // may be waiting.
+    // Reads and handles what waits on the endpoint, up to kDatagramsPerRead or kReadBudgetUs;
+    // true when more may be waiting.
     bool readWaiting();
 
     const OscDrops& drops() const { return drops_; }
@@ -56,6 +60,8 @@ private:
     struct Window {
         std::int64_t startUs = 0;
         int messages = 0;
+        std::int64_t lastDumpUs = 0;
+        bool dumped = false;
     };
 
     void bundleStart() override;
@@ -72,7 +78,7 @@ private:
     OscFeedback feedback_;
     OscDrops drops_;
     std::uint64_t applied_ = 0;
-    std::unordered_map<std::string, Window> windows_; // by sender address
+    std::unordered_map<std::string, Window> windows_; // by sender "address:port"
 
     // The datagram being read.
     OscPeer sender_;
