@@ -15,6 +15,8 @@
 #include "quendal/app/osc/OscService.h"
 #include "quendal/app/remote/OriginMarkedLog.h"
 #include "quendal/app/remote/RemoteDesk.h"
+#include "quendal/app/remote/RemotePlayPanel.h"
+#include "quendal/app/remote/RemotePlayServer.h"
 #include "quendal/application/OutputSockets.h"
 #include "quendal/desk/Desk.h"
 #include "quendal/output/panel/ConnectionPanel.h"
@@ -27,8 +29,10 @@
 #include "quendal/ui/tabs/OscPreferencesRow.h"
 #include "quendal/ui/tabs/PreferencesTab.h"
 #include "quendal/ui/tabs/QtPanelDialogs.h"
+#include "quendal/ui/tabs/RemotePlayBox.h"
 #include "quendal/ui/tabs/TabControls.h"
 
+#include <QFormLayout>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -99,15 +103,24 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     // Every view is there to follow it, and no output is connected yet, so nothing is sent.
     deskState_->resume(app::resumeDeskWanted(app_->preferences()));
 
-    remote_ = std::make_unique<app::remote::RemoteDesk>(*desk_, *markedLog_);
-    osc_ = std::make_unique<app::osc::OscService>(*remote_, clock_, timers_, sockets_->interfaces(),
+    remoteDesk_ = std::make_unique<app::remote::RemoteDesk>(*desk_, *markedLog_);
+    remoteServer_ = std::make_unique<app::remote::RemotePlayServer>(*remoteDesk_, *markedLog_, timers_, clock_);
+    remotePanel_ = std::make_unique<app::remote::RemotePlayPanel>(*panelSettings_, sockets_->interfaces(),
+                                                                  *remoteServer_, setup.network.remoteListenAddress);
+    // Listens from the start when the preferences say so; the box follows.
+    remotePanel_->open();
+    remoteBox_ = new ui::RemotePlayBox(mainWindow_->preferencesTab().GroupBoxRemote(), *remotePanel_);
+
+    osc_ = std::make_unique<app::osc::OscService>(*remoteDesk_, clock_, timers_, sockets_->interfaces(),
                                                   setup.network.oscBindAddress);
     osc_->apply(app::osc::OscSettings::readFrom(app_->preferences()));
     oscPreferences_ = std::make_unique<app::osc::OscPreferencesLogic>(
         app_->preferences(), sockets_->interfaces(), [osc = osc_.get()](const app::osc::OscSettings& settings) {
             osc->apply(settings);
         });
-    bindOscRow(mainWindow_->preferencesTab().OscRow());
+    oscRow_ = new ui::OscPreferencesRow;
+    remoteBox_->rows().addRow(QStringLiteral("OSC"), oscRow_);
+    bindOscRow(*oscRow_);
 }
 
 void DeskApplication::bindOscRow(ui::OscPreferencesRow& row)
@@ -138,12 +151,14 @@ DeskApplication::~DeskApplication()
     windowSteps_.detach();
     // The OSC row outlives the logic it calls; a focus change during the teardown must not
     // reach it.
-    ui::OscPreferencesRow& row = mainWindow_->preferencesTab().OscRow();
-    row.allowToggled = nullptr;
-    row.portEdited = nullptr;
-    row.networkChosen = nullptr;
-    row.networksWanted = nullptr;
-    row.toolTipText = nullptr;
+    oscRow_->allowToggled = nullptr;
+    oscRow_->portEdited = nullptr;
+    oscRow_->networkChosen = nullptr;
+    oscRow_->networksWanted = nullptr;
+    oscRow_->toolTipText = nullptr;
+    // The box is the main window's, which goes after the panel it shows; every page is told.
+    delete remoteBox_;
+    remoteServer_->stop();
 }
 
 void DeskApplication::open()

@@ -290,6 +290,16 @@ def flood(osc_port, level, bad, contactor):
         s.close()
 
 
+def receive_queue_bytes(port):
+    """What waits unread on the UDP socket bound to this port, as the kernel counts it."""
+    with open("/proc/net/udp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            if int(fields[1].split(":")[1], 16) == port:
+                return int(fields[4].split(":")[1], 16)
+    return 0
+
+
 def case_flood(desk, osc_port, receiver):
     level = osc("/quendal/dimmer/5/level", "i", 0)
     contactor = osc("/quendal/dimmer/6/contactor", "s", "off")
@@ -323,8 +333,11 @@ def case_flood(desk, osc_port, receiver):
         time.sleep(0.02)
     flooder.join()
     flood_s = time.perf_counter() - started
-    # The last good level, after the backlog: what is still queued must not overwrite it.
-    time.sleep(0.3)
+    # The last good level, once the backlog is read (the system drops what arrives while its
+    # queue is full): nothing read before it may overwrite it.
+    end = time.monotonic() + 20
+    while receive_queue_bytes(osc_port) > 0 and time.monotonic() < end:
+        time.sleep(0.02)
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as last:
         last.sendto(with_int(level, 217), (OSC_ADDRESS, osc_port))
     levers = desk.wait_for_levers(lambda l: l[4] == 217, 10)

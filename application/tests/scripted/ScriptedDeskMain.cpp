@@ -5,10 +5,12 @@
 // the driver did not choose.
 //
 //   quendal_scripted_desk --config FOLDER --artnet-broadcast ADDRESS [--lanbox-bind ADDRESS]
-//                         [--osc-bind ADDRESS]
+//                         [--remote-listen ADDRESS] [--osc-bind ADDRESS]
 //
-// OSC control, when the preferences switch it on, listens on --osc-bind's address: loopback
-// unless the driver names another.
+// --remote-listen is where the remote page's server listens when the preferences file in
+// FOLDER allows remote play ("remote.enabled" 1), whatever network it names. OSC control,
+// when the preferences switch it on, listens on --osc-bind's address: loopback unless the
+// driver names another.
 
 #include "DeskScript.h"
 
@@ -34,6 +36,7 @@ struct Arguments {
     std::string artNetBroadcast;
     std::optional<std::string> lanBoxBind;
     std::optional<std::string> oscBind;
+    std::string remoteListen;
 };
 
 std::optional<Arguments> parse(const QStringList& words)
@@ -49,6 +52,8 @@ std::optional<Arguments> parse(const QStringList& words)
             arguments.lanBoxBind = value;
         } else if (words[i] == QLatin1String("--osc-bind")) {
             arguments.oscBind = value;
+        } else if (words[i] == QLatin1String("--remote-listen")) {
+            arguments.remoteListen = value;
         } else {
             return std::nullopt;
         }
@@ -71,7 +76,7 @@ int main(int argc, char** argv)
     const std::optional<Arguments> arguments = parse(QApplication::arguments());
     if (!arguments) {
         std::fprintf(stderr, "usage: quendal_scripted_desk --config FOLDER --artnet-broadcast ADDRESS "
-                             "[--lanbox-bind ADDRESS] [--osc-bind ADDRESS]\n");
+                             "[--lanbox-bind ADDRESS] [--remote-listen ADDRESS] [--osc-bind ADDRESS]\n");
         return 2;
     }
 
@@ -80,6 +85,7 @@ int main(int argc, char** argv)
     if (arguments->lanBoxBind) {
         network.lanBoxBindAddress = *arguments->lanBoxBind;
     }
+    network.remoteListenAddress = arguments->remoteListen;
     // Never the production default here: OSC listens only where the driver says, or not at all.
     network.oscBindAddress = arguments->oscBind.value_or("127.0.0.1");
     app::testing::PrintedMessages messages;

@@ -2,7 +2,6 @@
 
 #include "quendal/desk/Desk.h"
 #include "quendal/output/panel/ArtNetKeepAliveChoices.h"
-#include "quendal/ui/tabs/OscPreferencesRow.h"
 #include "quendal/ui/tabs/TabControls.h"
 
 #include <QCheckBox>
@@ -72,12 +71,9 @@ PreferencesTab::PreferencesTab(desk::Desk& desk, QWidget* parent) : QWidget(pare
     resumeDesk_->setChecked(true);
     placeControl(*inDeskBox, *resumeDesk_, preferencesTab::kResumeDesk);
 
-    oscBox_ = new QGroupBox(QString::fromLatin1(preferencesTab::kOscBox.text));
-    oscBox_->setAccessibleName(QStringLiteral("OSC preferences"));
-    placeControl(*layout, *oscBox_, preferencesTab::kOscBox);
-    auto* inOscBox = new WindowPixelLayout(oscBox_);
-    oscRow_ = new OscPreferencesRow;
-    placeControl(*inOscBox, *oscRow_, preferencesTab::kOscRow);
+    remoteBox_ = new QGroupBox(QString::fromLatin1(preferencesTab::kRemoteBox.text));
+    remoteBox_->setAccessibleName(QStringLiteral("Remote play preferences"));
+    placeControl(*layout, *remoteBox_, preferencesTab::kRemoteBox);
 }
 
 } // namespace quendal::ui

@@ -25,11 +25,6 @@ class PanelPreferencesAdapter;
 class ToolTipPresenter;
 } // namespace quendal::app
 
-namespace quendal::app::remote {
-class OriginMarkedLog;
-class RemoteDesk;
-} // namespace quendal::app::remote
-
 namespace quendal::app::osc {
 class OscPreferencesLogic;
 class OscService;
@@ -38,6 +33,13 @@ class OscService;
 namespace quendal::output::panel {
 class ConnectionPanel;
 }
+
+namespace quendal::app::remote {
+class OriginMarkedLog;
+class RemoteDesk;
+class RemotePlayPanel;
+class RemotePlayServer;
+} // namespace quendal::app::remote
 
 namespace quendal::desk {
 class Desk;
@@ -50,6 +52,7 @@ class LogTab;
 class MainWindow;
 class OscPreferencesRow;
 class QtPanelDialogs;
+class RemotePlayBox;
 class SeparateWindows;
 } // namespace quendal::ui
 
@@ -99,7 +102,9 @@ public:
     output::panel::ConnectionPanel& panel() const { return *panel_; }
     OutputSockets& outputs() const { return *sockets_; }
     app::DeskStateKeeper& deskState() const { return *deskState_; }
-    app::remote::RemoteDesk& remoteDesk() const { return *remote_; }
+    app::remote::RemoteDesk& remoteDesk() const { return *remoteDesk_; }
+    app::remote::RemotePlayServer& remotePlay() const { return *remoteServer_; }
+    app::remote::RemotePlayPanel& remotePlayPanel() const { return *remotePanel_; }
     app::osc::OscService& osc() const { return *osc_; }
 
 private:
@@ -115,7 +120,7 @@ private:
     // Until the main window takes it into its tab panel.
     std::unique_ptr<ui::LogTab> logTab_;
     std::unique_ptr<app::EventLogController> log_;
-    // The desk logs through it, so the lines of remote and OSC actions carry their origin.
+    // Between the desk and the log: marks the lines of remote and OSC actions with who acted.
     std::unique_ptr<app::remote::OriginMarkedLog> markedLog_;
     std::unique_ptr<desk::Desk> desk_;
     std::unique_ptr<app::KeyRouter> keys_;
@@ -132,10 +137,16 @@ private:
     std::unique_ptr<app::DeskStateKeeper> deskState_;
     std::unique_ptr<app::DeskStateMenuHandler> deskStateCommands_;
     std::unique_ptr<app::ApplicationMenus> menus_;
-    // After the desk state keeper, whose stateChanged hook it chains, and gone before it.
-    std::unique_ptr<app::remote::RemoteDesk> remote_;
+    // Remote play: after the desk state keeper, whose change hook it chains, so it goes first.
+    std::unique_ptr<app::remote::RemoteDesk> remoteDesk_;
+    std::unique_ptr<app::remote::RemotePlayServer> remoteServer_;
+    std::unique_ptr<app::remote::RemotePlayPanel> remotePanel_;
+    // Owned by its group box on the Preferences tab.
+    ui::RemotePlayBox* remoteBox_ = nullptr;
+    // OSC control through the same command model; its row is in the Remote box, which owns it.
     std::unique_ptr<app::osc::OscService> osc_;
     std::unique_ptr<app::osc::OscPreferencesLogic> oscPreferences_;
+    ui::OscPreferencesRow* oscRow_ = nullptr;
 };
 
 } // namespace quendal::application

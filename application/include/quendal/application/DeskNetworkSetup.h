@@ -24,6 +24,9 @@ struct DeskNetworkSetup {
     // The machine's interfaces for the "Network" pop-up; the system's own when null.
     // Must outlive the run.
     const NetworkInterfaceSource* interfaces = nullptr;
+    // Where the remote page's server listens whatever network the Remote box names; empty
+    // for the box's choice. Tests give 127.0.0.1.
+    std::string remoteListenAddress;
     // OSC control binds here whatever network its setting names, when given (tests: loopback).
     std::optional<std::string> oscBindAddress;
 };

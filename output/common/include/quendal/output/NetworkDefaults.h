@@ -18,6 +18,11 @@ inline constexpr std::uint16_t kLanBoxDefaultPort = 4777;
 // interface the user chose; there is no address to default.
 inline constexpr std::uint16_t kSacnPort = 5568;
 
+// The remote page's web server, while remote play is allowed. Clear of the web servers of
+// the lighting programs that often run beside the desk (OLA 9090, QLC+ 9999).
+inline constexpr std::uint16_t kRemotePlayDefaultPort = 9380;
+// Where it listens when "all" networks are chosen.
+inline constexpr const char* kRemotePlayAllNetworksAddress = "0.0.0.0";
 // OSC control listens here unless the user picks another port; the port OSC surfaces and
 // show-control software most often send to.
 inline constexpr std::uint16_t kOscPort = 8000;

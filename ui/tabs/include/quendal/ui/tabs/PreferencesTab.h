@@ -14,8 +14,6 @@ class Desk;
 
 namespace quendal::ui {
 
-class OscPreferencesRow;
-
 // The Preferences tab: the wheel-sensitivity slider, which shows the stored sensitivity
 // when the tab is made and stores each value the user settles on. Dragging reports the
 // value when the slider is let go; a key or a click in the groove reports at once.
@@ -41,9 +39,8 @@ public:
     // Bound to its preference by the application, which owns the store.
     QCheckBox& CheckBoxResumeDesk() const { return *resumeDesk_; }
 
-    QGroupBox& GroupBoxOsc() const { return *oscBox_; }
-    // Bound to OSC control by the application.
-    OscPreferencesRow& OscRow() const { return *oscRow_; }
+    // Empty here; the application fills it with the remote play controls (RemotePlayBox).
+    QGroupBox& GroupBoxRemote() const { return *remoteBox_; }
 
 private:
     QGroupBox* pBox;
@@ -56,8 +53,7 @@ private:
     QLabel* pKeepAliveExplanation;
     QGroupBox* deskBox_;
     QCheckBox* resumeDesk_;
-    QGroupBox* oscBox_;
-    OscPreferencesRow* oscRow_;
+    QGroupBox* remoteBox_;
 };
 
 } // namespace quendal::ui

@@ -123,9 +123,10 @@ inline constexpr ControlLayout kDeskBox{"GroupBoxDeskPreferences", QRect(552, 31
 inline constexpr ControlLayout kResumeDesk{"CheckBoxResumeDesk", QRect(572, 340, 368, 20),
                                            "Resume the desk as it was left"};
 
-// Under the Desk box, OSC control: whether it is allowed, its port, its network, its status.
-inline constexpr ControlLayout kOscBox{"GroupBoxOscPreferences", QRect(552, 384, 408, 112), "OSC"};
-inline constexpr ControlLayout kOscRow{"OscPreferencesRow", QRect(572, 408, 368, 80)};
+// Under the Desk box, down to the foot of the tab, remote play from a phone: its rows on
+// the left (with room for one more), the page's address as a QR code on the right.
+inline constexpr ControlLayout kRemoteBox{"GroupBoxRemotePlay", QRect(552, 384, 408, 222), "Remote"};
+inline constexpr int kRemoteQrSide = 112;
 
 // The slider's settings.
 inline constexpr int kSensitivityMinimum = 10;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "quendal/platform/Clock.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+namespace quendal::app::remote {
+
+inline constexpr int kAccessCodeDigits = 6;
+inline constexpr int kWrongCodesBeforeLockOut = 5;
+inline constexpr std::int64_t kLockOutSeconds = 60;
+
+// A fresh six-digit access code and a fresh 128-bit session token in hex, from the system's
+// random source.
+std::string makeAccessCode();
+std::string makeSessionToken();
+// Six digits exactly.
+bool isAccessCode(const std::string& text);
+
+// The access code and the sessions it opened. A browser gives the code once and holds a
+// token from then on. An address that gives a wrong code five times in a row waits a minute
+// before any code from it is heard again, so a code of six digits cannot be guessed.
+class RemoteAccess {
+public:
+    // tokenSource makes each new token; tests give a predictable one.
+    RemoteAccess(const MonotonicClock& clock, std::function<std::string()> tokenSource = makeSessionToken);
+
+    struct SignIn {
+        enum class Outcome { accepted, wrongCode, lockedOut };
+        Outcome outcome = Outcome::wrongCode;
+        std::string token;             // when accepted
+        std::int64_t waitSeconds = 0;  // when locked out: whole seconds left, at least 1
+    };
+
+    SignIn signIn(const std::string& address, const std::string& code);
+    bool isSignedIn(const std::string& token) const;
+
+    // A new code ends every session: whoever holds an old token must give the new code.
+    void setCode(const std::string& code);
+    const std::string& code() const { return code_; }
+
+private:
+    struct Attempts {
+        int wrong = 0;
+        std::int64_t lockedUntilUs = 0;
+    };
+
+    const MonotonicClock& clock_;
+    std::function<std::string()> tokenSource_;
+    std::string code_;
+    std::set<std::string> tokens_;
+    std::map<std::string, Attempts> attempts_;
+};
+
+// At most `limit` events in any window of `windowUs`: the events admitted in the last window
+// are remembered, so a burst at the end of one second and the start of the next counts as one.
+class RateWindow {
+public:
+    RateWindow(int limit, std::int64_t windowUs) : limit_(limit), windowUs_(windowUs) {}
+
+    // True (and counted) when one more event now keeps within the limit.
+    bool admit(std::int64_t nowUs);
+
+private:
+    int limit_;
+    std::int64_t windowUs_;
+    std::deque<std::int64_t> admitted_;
+};
+
+} // namespace quendal::app::remote

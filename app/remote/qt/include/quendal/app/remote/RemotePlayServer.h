@@ -1,0 +1,113 @@
+#pragma once
+
+#include "quendal/app/remote/RemoteAccess.h"
+#include "quendal/app/remote/RemoteDesk.h"
+#include "quendal/app/remote/RemotePlayPanel.h"
+#include "quendal/desk/DeskPorts.h"
+#include "quendal/platform/Clock.h"
+#include "quendal/platform/Timer.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+class QWebSocket;
+class QTcpServer;
+
+namespace quendal::app::remote {
+
+inline constexpr int kMaxRemoteClients = 8;
+inline constexpr int kMaxCommandsPerSecond = 200;
+inline constexpr std::int64_t kStateMessageSpacingMs = 25;
+
+// Close codes and reasons the page acts on.
+inline constexpr quint16 kCloseSwitchedOff = 4000;
+inline constexpr quint16 kCloseNotSignedIn = 4001;
+inline constexpr quint16 kCloseWrongOrigin = 4003;
+inline constexpr quint16 kCloseNotFound = 4004;
+inline constexpr quint16 kCloseTooManyClients = 4008;
+
+class RemoteHttpFront;
+
+// The remote page's web server inside the program: the page's few files from built-in
+// resources, POST /session for the access code, and one WebSocket per open page at /ws that
+// carries commands up and the desk's state down. Off until start(); everything runs on the
+// UI thread's event loop, and nothing wakes while the desk and the clients are quiet.
+class RemotePlayServer final : public QObject, public RemotePlayService {
+    Q_OBJECT
+
+public:
+    // pageRoot: the resource folder whose files are the page (":/remote"); each file there is
+    // served under its own name, index.html also as "/".
+    RemotePlayServer(RemoteDesk& desk, desk::EventLog& log, TimerFactory& timers, const MonotonicClock& clock,
+                     const QString& pageRoot = QStringLiteral(":/remote"), QObject* parent = nullptr);
+    ~RemotePlayServer() override;
+
+    // Listens on the address and port. Empty when it listens, else what went wrong in words
+    // for the Preferences box (a port in use is named as such); the log has it too.
+    QString start(const QHostAddress& address, quint16 port);
+    // Closes every page (they are told why) and stops listening.
+    void stop();
+    bool isListening() const;
+    quint16 port() const;
+
+    void setAccessCode(const QString& code);
+
+    // For the Remote box.
+    std::string startListening(const std::string& address, std::uint16_t port) override;
+    void stopListening() override { stop(); }
+    void useAccessCode(const std::string& code) override { setAccessCode(QString::fromStdString(code)); }
+    RemoteAccess& access() { return access_; }
+    int clientCount() const { return static_cast<int>(clients_.size()); }
+
+signals:
+    void clientCountChanged(int count);
+
+private:
+    friend class RemoteHttpFront;
+
+    struct Client {
+        QWebSocket* socket = nullptr;
+        Origin origin;
+        RemoteSnapshot sent;
+        RateWindow rate{kMaxCommandsPerSecond, 1'000'000};
+    };
+
+    // Returns the reply for POST /session: status and JSON body.
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+    };
+    Reply signIn(const QHostAddress& from, const QByteArray& body);
+    const QHash<QString, QString>& pageFiles() const { return pageFiles_; }
+
+    void acceptWebSockets();
+    void admit(QWebSocket* socket);
+    void refuse(QWebSocket* socket, quint16 code, const QString& reason);
+    void received(Client& client, const QString& text);
+    void deskChanged();
+    void sendChanges();
+    void dropClient(QWebSocket* socket);
+    void note(const std::string& text);
+
+    RemoteDesk& desk_;
+    desk::EventLog& log_;
+    const MonotonicClock& clock_;
+    RemoteAccess access_;
+    QHash<QString, QString> pageFiles_;
+    std::unique_ptr<RemoteHttpFront> front_;
+    QPointer<QTcpServer> listener_;
+    std::list<Client> clients_;
+    std::unique_ptr<Timer> sendTimer_;
+    std::int64_t lastSentUs_ = 0;
+    bool sentBefore_ = false;
+    int listenerId_ = 0;
+};
+
+} // namespace quendal::app::remote

@@ -1,0 +1,172 @@
+#include "quendal/app/remote/RemotePlayPanel.h"
+
+#include "quendal/app/remote/RemoteAccess.h"
+#include "quendal/output/NetworkDefaults.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace quendal::app::remote {
+
+namespace {
+
+constexpr const char* kAllCaption = "All networks";
+
+// The interfaces a phone can reach the desk through: up, not loopback, with an IPv4 address.
+std::vector<RemoteNetworkRow> interfaceRows(const std::vector<NetworkInterfaceInfo>& interfaces)
+{
+    std::vector<RemoteNetworkRow> rows;
+    for (const NetworkInterfaceInfo& i : interfaces) {
+        if (!i.isUp || i.isLoopBack || i.ipv4Addresses.empty()) {
+            continue;
+        }
+        const std::string& address = i.ipv4Addresses.front().address;
+        rows.push_back({i.name + " (" + address + ")", i.name, address});
+    }
+    return rows;
+}
+
+} // namespace
+
+RemotePlayPanel::RemotePlayPanel(output::panel::PanelSettings& settings, const NetworkInterfaceSource& networks,
+                                 RemotePlayService& service, std::string listenOverride)
+    : settings_(settings), networks_(networks), service_(service), listenOverride_(std::move(listenOverride)),
+      port_(output::kRemotePlayDefaultPort)
+{
+}
+
+void RemotePlayPanel::open()
+{
+    enabled_ = settings_.hasKey(kRemoteEnabledKey) && settings_.integerValue(kRemoteEnabledKey) != 0;
+    if (settings_.hasText(kRemoteNetworkKey) && !settings_.stringValue(kRemoteNetworkKey).empty()) {
+        storedNetwork_ = settings_.stringValue(kRemoteNetworkKey);
+    }
+    if (settings_.hasKey(kRemotePortKey)) {
+        const std::int64_t p = settings_.integerValue(kRemotePortKey);
+        if (p >= kLowestRemotePort && p <= 65535) {
+            port_ = static_cast<std::uint16_t>(p);
+        }
+    }
+    code_ = settings_.hasText(kRemoteCodeKey) ? settings_.stringValue(kRemoteCodeKey) : std::string();
+    if (!isAccessCode(code_)) {
+        code_ = makeAccessCode();
+        settings_.setStringValue(kRemoteCodeKey, code_);
+    }
+    service_.useAccessCode(code_);
+    readNetworks();
+    apply();
+}
+
+void RemotePlayPanel::readNetworks()
+{
+    rows_.clear();
+    std::vector<RemoteNetworkRow> interfaces = interfaceRows(networks_.interfaces());
+    rows_.push_back({kAllCaption, kAllNetworks, interfaces.empty() ? std::string() : interfaces.front().address});
+    rows_.insert(rows_.end(), interfaces.begin(), interfaces.end());
+    const auto it = std::find_if(rows_.begin(), rows_.end(),
+                                 [this](const RemoteNetworkRow& r) { return r.storedName == storedNetwork_; });
+    row_ = it == rows_.end() ? 0 : static_cast<std::size_t>(it - rows_.begin());
+}
+
+void RemotePlayPanel::refreshNetworks()
+{
+    readNetworks();
+    notify();
+}
+
+void RemotePlayPanel::apply()
+{
+    service_.stopListening();
+    pageAddress_.clear();
+    if (!enabled_) {
+        status_ = "Remote play is off.";
+        notify();
+        return;
+    }
+    const RemoteNetworkRow& row = rows_[row_];
+    if (row.storedName != storedNetwork_ && listenOverride_.empty()) {
+        // Listening on all networks instead would open the desk where the user did not choose.
+        status_ = "The network " + storedNetwork_ + " is not there now; choose another.";
+        notify();
+        return;
+    }
+    std::string listen = listenOverride_;
+    if (listen.empty()) {
+        listen = row.storedName == kAllNetworks ? output::kRemotePlayAllNetworksAddress : row.address;
+    }
+    const std::string problem = service_.startListening(listen, port_);
+    if (!problem.empty()) {
+        status_ = problem;
+        notify();
+        return;
+    }
+    const std::string host = !listenOverride_.empty() ? listenOverride_ : row.address;
+    if (host.empty()) {
+        status_ = "No network is connected: a phone cannot reach this computer.";
+    } else {
+        pageAddress_ = "http://" + host + ":" + std::to_string(port_) + "/";
+        status_ = "On a phone on the same network, open\n" + pageAddress_;
+    }
+    notify();
+}
+
+void RemotePlayPanel::setEnabled(bool on)
+{
+    if (on == enabled_) {
+        return;
+    }
+    enabled_ = on;
+    settings_.setIntegerValue(kRemoteEnabledKey, on ? 1 : 0);
+    apply();
+}
+
+void RemotePlayPanel::chooseNetwork(std::size_t row)
+{
+    if (row >= rows_.size()) {
+        return;
+    }
+    row_ = row;
+    storedNetwork_ = rows_[row].storedName;
+    settings_.setStringValue(kRemoteNetworkKey, storedNetwork_);
+    apply();
+}
+
+bool RemotePlayPanel::setPort(const std::string& text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < kLowestRemotePort || value > 65535) {
+        status_ = "The port is a number from 1024 to 65535.";
+        notify();
+        return false;
+    }
+    if (static_cast<std::uint16_t>(value) == port_) {
+        return true;
+    }
+    port_ = static_cast<std::uint16_t>(value);
+    settings_.setIntegerValue(kRemotePortKey, value);
+    apply();
+    return true;
+}
+
+void RemotePlayPanel::makeNewCode()
+{
+    std::string fresh = makeAccessCode();
+    while (fresh == code_) {
+        fresh = makeAccessCode();
+    }
+    code_ = fresh;
+    settings_.setStringValue(kRemoteCodeKey, code_);
+    service_.useAccessCode(code_);
+    notify();
+}
+
+void RemotePlayPanel::notify()
+{
+    if (changed) {
+        changed();
+    }
+}
+
+} // namespace quendal::app::remote
