@@ -21,18 +21,18 @@ OscPreferencesRow::OscPreferencesRow(QWidget* parent) : QWidget(parent)
 
     allow_ = new QCheckBox(QStringLiteral("Allow OSC"));
     allow_->setObjectName(QStringLiteral("CheckBoxAllowOsc"));
-    auto* portLabel = new QLabel(QStringLiteral("UDP port"));
+    auto* portLabel = new QLabel(QStringLiteral("UDP"));
     port_ = new QLineEdit;
     port_->setObjectName(QStringLiteral("OscPortEF"));
     port_->setAccessibleName(QStringLiteral("OSC UDP port"));
     port_->setMaxLength(5);
-    port_->setFixedWidth(60);
+    port_->setFixedWidth(52);
     portLabel->setBuddy(port_);
-    auto* networkLabel = new QLabel(QStringLiteral("Network"));
+    // The pop-up names its networks ("All networks", "eth0 (10.0.0.5)"), so it needs no label
+    // in the narrow room the row has beside the QR code.
     network_ = new QComboBox;
     network_->setObjectName(QStringLiteral("PopupMenuOscNetwork"));
     network_->setAccessibleName(QStringLiteral("OSC network"));
-    networkLabel->setBuddy(network_);
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("LabelOscStatus"));
     status_->setAccessibleName(QStringLiteral("OSC status"));
@@ -40,8 +40,7 @@ OscPreferencesRow::OscPreferencesRow(QWidget* parent) : QWidget(parent)
     grid->addWidget(allow_, 0, 0);
     grid->addWidget(portLabel, 0, 1);
     grid->addWidget(port_, 0, 2);
-    grid->addWidget(networkLabel, 1, 0, Qt::AlignRight);
-    grid->addWidget(network_, 1, 1, 1, 2);
+    grid->addWidget(network_, 1, 0, 1, 3);
     grid->addWidget(status_, 2, 0, 1, 3);
     grid->setColumnStretch(0, 1);
 
