@@ -68,6 +68,11 @@ RemoteAccess::SignIn RemoteAccess::signIn(const std::string& address, const std:
         result.outcome = SignIn::Outcome::accepted;
         result.token = tokenSource_();
         tokens_.insert(result.token);
+        tokenOrder_.push_back(result.token);
+        if (tokenOrder_.size() > kMaxSessions) {
+            tokens_.erase(tokenOrder_.front());
+            tokenOrder_.pop_front();
+        }
         return result;
     }
     ++attempts.wrong;
@@ -88,6 +93,7 @@ void RemoteAccess::setCode(const std::string& code)
 {
     if (code != code_) {
         tokens_.clear();
+        tokenOrder_.clear();
     }
     code_ = code;
 }

@@ -19,7 +19,13 @@ RemoteDesk::RemoteDesk(desk::Desk& desk, OriginMarkedLog& log) : desk_(desk), lo
         wheelStoppedHandlers_[static_cast<std::size_t>(w)] =
             std::exchange(wheel.valueHasStoppedChanging, [this, w] { wheelStopped(w); });
         // A hand on the wheel takes the gesture over: its end is the hand's, not the remote's.
-        wheel.mouseDown = [this, w](std::int64_t, std::int64_t) { turnedBy_[static_cast<std::size_t>(w)].reset(); };
+        wheelPressHandlers_[static_cast<std::size_t>(w)] =
+            std::exchange(wheel.mouseDown, [this, w](std::int64_t x, std::int64_t y) {
+                turnedBy_[static_cast<std::size_t>(w)].reset();
+                if (const auto& earlier = wheelPressHandlers_[static_cast<std::size_t>(w)]) {
+                    earlier(x, y);
+                }
+            });
     }
 }
 
@@ -28,7 +34,7 @@ RemoteDesk::~RemoteDesk()
     for (int w = 0; w < desk::kWheelCount; ++w) {
         controls::RotaryControlClass& wheel = desk_.wheel(w);
         wheel.valueHasStoppedChanging = std::move(wheelStoppedHandlers_[static_cast<std::size_t>(w)]);
-        wheel.mouseDown = nullptr;
+        wheel.mouseDown = std::move(wheelPressHandlers_[static_cast<std::size_t>(w)]);
     }
     desk_.stateChanged = std::move(previousStateChanged_);
 }

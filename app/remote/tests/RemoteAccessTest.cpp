@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quendal::app::remote {
 namespace {
@@ -64,6 +65,17 @@ TEST_F(Access, ARightCodeClearsTheWrongOnesBeforeIt)
     ASSERT_EQ(access.signIn("10.0.0.5", "123456").outcome, Outcome::accepted);
     EXPECT_EQ(access.signIn("10.0.0.5", "000000").outcome, Outcome::wrongCode);
     EXPECT_EQ(access.signIn("10.0.0.5", "123456").outcome, Outcome::accepted);
+}
+
+TEST_F(Access, KeepsTheNewestSessionsAndForgetsTheOldestBeyondTheLimit)
+{
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i <= kMaxSessions; ++i) {
+        tokens.push_back(access.signIn("10.0.0.5", "123456").token);
+    }
+    EXPECT_FALSE(access.isSignedIn(tokens.front()));
+    EXPECT_TRUE(access.isSignedIn(tokens[1]));
+    EXPECT_TRUE(access.isSignedIn(tokens.back()));
 }
 
 TEST_F(Access, WithNoCodeSetNothingOpens)

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quendal::app::remote {
@@ -260,6 +261,13 @@ TEST_F(RemoteDeskCase, ChainsTheDesksChangeHookAndGivesItBack)
 {
     int outer = 0;
     remote.addListener([&] { ++outer; });
+    int presses = 0;
+    controls::RotaryControlClass& wheel = desk.GMwheel();
+    auto firstPress = std::exchange(wheel.mouseDown, nullptr);
+    wheel.mouseDown = [&](std::int64_t x, std::int64_t y) {
+        ++presses;
+        firstPress(x, y);
+    };
     {
         int inner = 0;
         RemoteDesk second(desk, markedLog);
@@ -267,9 +275,14 @@ TEST_F(RemoteDeskCase, ChainsTheDesksChangeHookAndGivesItBack)
         desk.slider(9).setValue(9);
         EXPECT_EQ(outer, 1);
         EXPECT_EQ(inner, 1);
+        wheel.handleMouseDown(0, 0);
+        EXPECT_EQ(presses, 1);
     }
     desk.slider(9).setValue(10);
     EXPECT_EQ(outer, 2);
+    wheel.handleMouseDown(0, 0);
+    EXPECT_EQ(presses, 2);
+    wheel.mouseDown = firstPress;
 
     // The wheels' end-of-turn reports are back with the first, and still marked.
     ASSERT_EQ(remote.apply(Command::wheel(3, 14), phone), std::nullopt);

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -31,6 +32,7 @@ using StatusCode = QHttpServerResponder::StatusCode;
 // Qt's own limit on one incoming WebSocket message; anything between our limit and this is
 // read and refused with a reply, anything beyond closes the connection.
 constexpr qint64 kLargestReadMessage = 64 * 1024;
+constexpr int kCloseAnswerMs = 5000;
 
 QByteArray contentType(const QString& name)
 {
@@ -90,6 +92,11 @@ protected:
             if (!origin.isEmpty() && !sameOrigin(origin, QString::fromUtf8(request.value("host")))) {
                 responder.write(jsonBody(QJsonObject{{"error", "Not from this desk's page"}}), "application/json",
                                 StatusCode::Forbidden);
+                return true;
+            }
+            if (checkMessageSize(static_cast<std::size_t>(request.body().size()))) {
+                responder.write(jsonBody(QJsonObject{{"error", "Request too long"}}), "application/json",
+                                StatusCode::PayloadTooLarge);
                 return true;
             }
             const RemotePlayServer::Reply reply = server_.signIn(request.remoteAddress(), request.body());
@@ -179,12 +186,7 @@ std::string RemotePlayServer::startListening(const std::string& address, std::ui
 
 void RemotePlayServer::stop()
 {
-    const bool hadClients = !clients_.empty();
-    while (!clients_.empty()) {
-        QWebSocket* socket = clients_.front().socket;
-        clients_.pop_front();
-        refuse(socket, kCloseSwitchedOff, QStringLiteral("Remote play was switched off"));
-    }
+    closeAll(kCloseSwitchedOff, QStringLiteral("Remote play was switched off"));
     sendTimer_->stop();
     if (listener_) {
         listener_->close();
@@ -194,9 +196,6 @@ void RemotePlayServer::stop()
         front_.release()->deleteLater();
     }
     listener_ = nullptr;
-    if (hadClients) {
-        emit clientCountChanged(0);
-    }
 }
 
 bool RemotePlayServer::isListening() const
@@ -211,7 +210,26 @@ quint16 RemotePlayServer::port() const
 
 void RemotePlayServer::setAccessCode(const QString& code)
 {
-    access_.setCode(code.toStdString());
+    const std::string newCode = code.toStdString();
+    if (newCode == access_.code()) {
+        return;
+    }
+    access_.setCode(newCode);
+    // A new code signs every page out, open ones too: each asks for the new code.
+    closeAll(kCloseNotSignedIn, QStringLiteral("Not signed in"));
+}
+
+void RemotePlayServer::closeAll(quint16 code, const QString& reason)
+{
+    if (clients_.empty()) {
+        return;
+    }
+    while (!clients_.empty()) {
+        QWebSocket* socket = clients_.front().socket;
+        clients_.pop_front();
+        refuse(socket, code, reason);
+    }
+    emit clientCountChanged(0);
 }
 
 RemotePlayServer::Reply RemotePlayServer::signIn(const QHostAddress& from, const QByteArray& body)
@@ -291,6 +309,8 @@ void RemotePlayServer::refuse(QWebSocket* socket, quint16 code, const QString& r
     socket->setParent(this);
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
     socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+    // A client that never answers the close is cut off, so refused sockets cannot pile up.
+    QTimer::singleShot(kCloseAnswerMs, socket, [socket] { socket->abort(); });
 }
 
 void RemotePlayServer::dropClient(QWebSocket* socket)

@@ -162,8 +162,12 @@ TEST_F(RemoteServer, TheCodeGivesATokenAndFiveWrongCodesLockTheAddressOut)
     EXPECT_EQ(snapshot.value("wheels").toArray().size(), 7);
     EXPECT_EQ(snapshot.value("masterContactor"), "on");
 
-    // A new code ends the session: the same token no longer opens.
+    // A new code ends the session: the open page is signed out, and the same token no
+    // longer opens.
     server.setAccessCode("111111");
+    ASSERT_TRUE(waitFor([&] { return page->closed; }));
+    EXPECT_EQ(page->closeCode(), kCloseNotSignedIn);
+    EXPECT_EQ(server.clientCount(), 0);
     auto again = open(token);
     ASSERT_TRUE(waitFor([&] { return again->closed; }));
     EXPECT_EQ(again->closeCode(), kCloseNotSignedIn);
@@ -205,11 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
                               "Not from this desk's page"}),
     quendal::testing::caseName);
 
-TEST_F(RemoteServer, APostFromAnotherSitesPageIsRefused)
+TEST_F(RemoteServer, APostFromAnotherSitesPageOrOverOneKilobyteIsRefused)
 {
-    const HttpReply reply = post(QByteArray("{\"code\":\"") + kCode + "\"}", "http://evil.example");
-    EXPECT_EQ(reply.status, 403);
-    EXPECT_FALSE(reply.json.contains("token"));
+    const HttpReply foreign = post(QByteArray("{\"code\":\"") + kCode + "\"}", "http://evil.example");
+    EXPECT_EQ(foreign.status, 403);
+    EXPECT_FALSE(foreign.json.contains("token"));
+
+    const HttpReply tooLong = post(QByteArray("{\"code\":\"") + kCode + "\",\"pad\":\"" + QByteArray(1024, 'x') + "\"}");
+    EXPECT_EQ(tooLong.status, 413);
+    EXPECT_FALSE(tooLong.json.contains("token"));
 }
 
 TEST_F(RemoteServer, ANinthPageIsRefusedWhileEightAreOpen)

@@ -102,9 +102,12 @@ public:
     output::panel::ConnectionPanel& panel() const { return *panel_; }
     OutputSockets& outputs() const { return *sockets_; }
     app::DeskStateKeeper& deskState() const { return *deskState_; }
+    // The one road from remote ways in (the page, OSC) into the desk.
     app::remote::RemoteDesk& remoteDesk() const { return *remoteDesk_; }
     app::remote::RemotePlayServer& remotePlay() const { return *remoteServer_; }
     app::remote::RemotePlayPanel& remotePlayPanel() const { return *remotePanel_; }
+    // The Preferences tab's Remote box; more rows go in its form layout (the OSC row is one).
+    ui::RemotePlayBox& remotePlayBox() const { return *remoteBox_; }
     app::osc::OscService& osc() const { return *osc_; }
 
 private:

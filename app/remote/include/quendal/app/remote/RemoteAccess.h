@@ -14,6 +14,8 @@ namespace quendal::app::remote {
 inline constexpr int kAccessCodeDigits = 6;
 inline constexpr int kWrongCodesBeforeLockOut = 5;
 inline constexpr std::int64_t kLockOutSeconds = 60;
+// Sessions kept at once; the oldest is forgotten first (its page asks for the code again).
+inline constexpr std::size_t kMaxSessions = 64;
 
 // A fresh six-digit access code and a fresh 128-bit session token in hex, from the system's
 // random source.
@@ -54,6 +56,7 @@ private:
     std::function<std::string()> tokenSource_;
     std::string code_;
     std::set<std::string> tokens_;
+    std::deque<std::string> tokenOrder_;
     std::map<std::string, Attempts> attempts_;
 };
 

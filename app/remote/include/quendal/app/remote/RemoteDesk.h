@@ -19,8 +19,9 @@ namespace quendal::app::remote {
 // the origin's mark. It also tells listeners when the desk changed, whoever changed it.
 //
 // The desk's log port must be `log` (the desk is built with it). The desk's stateChanged
-// hook is chained: whoever held it before keeps being called, and gets it back when this
-// object goes, so build it after the desk state keeper and let it go first.
+// hook and the wheels' press and end-of-turn hooks are chained: whoever held them before
+// keeps being called, and gets them back when this object goes, so build it after the desk
+// state keeper and let it go first.
 class RemoteDesk {
 public:
     RemoteDesk(desk::Desk& desk, OriginMarkedLog& log);
@@ -57,6 +58,7 @@ private:
     // A wheel reports the end of its turn later; the report carries the mark of whoever turned it.
     std::array<std::optional<Origin>, desk::kWheelCount> turnedBy_{};
     std::array<std::function<void()>, desk::kWheelCount> wheelStoppedHandlers_{};
+    std::array<std::function<void(std::int64_t, std::int64_t)>, desk::kWheelCount> wheelPressHandlers_{};
 };
 
 } // namespace quendal::app::remote

@@ -90,6 +90,7 @@ private:
     void acceptWebSockets();
     void admit(QWebSocket* socket);
     void refuse(QWebSocket* socket, quint16 code, const QString& reason);
+    void closeAll(quint16 code, const QString& reason);
     void received(Client& client, const QString& text);
     void deskChanged();
     void sendChanges();
