@@ -11,6 +11,8 @@
 #include "quendal/app/KeyRouter.h"
 #include "quendal/app/PanelPreferencesAdapter.h"
 #include "quendal/app/ToolTipPresenter.h"
+#include "quendal/app/osc/OscPreferencesLogic.h"
+#include "quendal/app/osc/OscService.h"
 #include "quendal/app/remote/OriginMarkedLog.h"
 #include "quendal/app/remote/RemoteDesk.h"
 #include "quendal/app/remote/RemotePlayPanel.h"
@@ -24,11 +26,13 @@
 #include "quendal/ui/SeparateWindows.h"
 #include "quendal/ui/tabs/ConnectTabView.h"
 #include "quendal/ui/tabs/LogTab.h"
+#include "quendal/ui/tabs/OscPreferencesRow.h"
 #include "quendal/ui/tabs/PreferencesTab.h"
 #include "quendal/ui/tabs/QtPanelDialogs.h"
 #include "quendal/ui/tabs/RemotePlayBox.h"
 #include "quendal/ui/tabs/TabControls.h"
 
+#include <QFormLayout>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -106,6 +110,32 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     // Listens from the start when the preferences say so; the box follows.
     remotePanel_->open();
     remoteBox_ = new ui::RemotePlayBox(mainWindow_->preferencesTab().GroupBoxRemote(), *remotePanel_);
+
+    osc_ = std::make_unique<app::osc::OscService>(*remoteDesk_, clock_, timers_, sockets_->interfaces(),
+                                                  setup.network.oscBindAddress);
+    osc_->apply(app::osc::OscSettings::readFrom(app_->preferences()));
+    oscPreferences_ = std::make_unique<app::osc::OscPreferencesLogic>(
+        app_->preferences(), sockets_->interfaces(), [osc = osc_.get()](const app::osc::OscSettings& settings) {
+            osc->apply(settings);
+        });
+    oscRow_ = new ui::OscPreferencesRow;
+    remoteBox_->rows().addRow(QStringLiteral("OSC"), oscRow_);
+    bindOscRow(*oscRow_);
+}
+
+void DeskApplication::bindOscRow(ui::OscPreferencesRow& row)
+{
+    app::osc::OscPreferencesLogic& logic = *oscPreferences_;
+    app::osc::OscService& osc = *osc_;
+    logic.showStatus(osc.status());
+    row.show(logic.state());
+    logic.changed = [&row, &logic] { row.show(logic.state()); };
+    osc.statusChanged = [&logic, &osc] { logic.showStatus(osc.status()); };
+    row.allowToggled = [&logic](bool allowed) { logic.allowToggled(allowed); };
+    row.portEdited = [&logic](const std::string& text) { logic.portEdited(text); };
+    row.networkChosen = [&logic](int index) { logic.networkChosen(index); };
+    row.networksWanted = [&logic] { logic.refreshNetworks(); };
+    row.toolTipText = [&osc] { return app::osc::droppedMessagesText(osc.drops()); };
 }
 
 DeskApplication::~DeskApplication()
@@ -119,6 +149,13 @@ DeskApplication::~DeskApplication()
     // Before all that, the desk's last second of play is written, while the desk is whole.
     deskState_->flush();
     windowSteps_.detach();
+    // The OSC row outlives the logic it calls; a focus change during the teardown must not
+    // reach it.
+    oscRow_->allowToggled = nullptr;
+    oscRow_->portEdited = nullptr;
+    oscRow_->networkChosen = nullptr;
+    oscRow_->networksWanted = nullptr;
+    oscRow_->toolTipText = nullptr;
     // The box is the main window's, which goes after the panel it shows; every page is told.
     delete remoteBox_;
     remoteServer_->stop();

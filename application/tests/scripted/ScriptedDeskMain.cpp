@@ -5,10 +5,12 @@
 // the driver did not choose.
 //
 //   quendal_scripted_desk --config FOLDER --artnet-broadcast ADDRESS [--lanbox-bind ADDRESS]
-//                         [--remote-listen ADDRESS]
+//                         [--remote-listen ADDRESS] [--osc-bind ADDRESS]
 //
 // --remote-listen is where the remote page's server listens when the preferences file in
-// FOLDER allows remote play ("remote.enabled" 1), whatever network it names.
+// FOLDER allows remote play ("remote.enabled" 1), whatever network it names. OSC control,
+// when the preferences switch it on, listens on --osc-bind's address: loopback unless the
+// driver names another.
 
 #include "DeskScript.h"
 
@@ -33,6 +35,7 @@ struct Arguments {
     std::string config;
     std::string artNetBroadcast;
     std::optional<std::string> lanBoxBind;
+    std::optional<std::string> oscBind;
     std::string remoteListen;
 };
 
@@ -47,6 +50,8 @@ std::optional<Arguments> parse(const QStringList& words)
             arguments.artNetBroadcast = value;
         } else if (words[i] == QLatin1String("--lanbox-bind")) {
             arguments.lanBoxBind = value;
+        } else if (words[i] == QLatin1String("--osc-bind")) {
+            arguments.oscBind = value;
         } else if (words[i] == QLatin1String("--remote-listen")) {
             arguments.remoteListen = value;
         } else {
@@ -71,7 +76,7 @@ int main(int argc, char** argv)
     const std::optional<Arguments> arguments = parse(QApplication::arguments());
     if (!arguments) {
         std::fprintf(stderr, "usage: quendal_scripted_desk --config FOLDER --artnet-broadcast ADDRESS "
-                             "[--lanbox-bind ADDRESS] [--remote-listen ADDRESS]\n");
+                             "[--lanbox-bind ADDRESS] [--remote-listen ADDRESS] [--osc-bind ADDRESS]\n");
         return 2;
     }
 
@@ -81,6 +86,8 @@ int main(int argc, char** argv)
         network.lanBoxBindAddress = *arguments->lanBoxBind;
     }
     network.remoteListenAddress = arguments->remoteListen;
+    // Never the production default here: OSC listens only where the driver says, or not at all.
+    network.oscBindAddress = arguments->oscBind.value_or("127.0.0.1");
     app::testing::PrintedMessages messages;
     app::testing::NoLogFileChosen files;
     application::DeskApplication run(application::DeskApplicationSetup{

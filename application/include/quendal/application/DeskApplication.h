@@ -25,6 +25,11 @@ class PanelPreferencesAdapter;
 class ToolTipPresenter;
 } // namespace quendal::app
 
+namespace quendal::app::osc {
+class OscPreferencesLogic;
+class OscService;
+} // namespace quendal::app::osc
+
 namespace quendal::output::panel {
 class ConnectionPanel;
 }
@@ -45,6 +50,7 @@ class CloseDialog;
 class ConnectTabView;
 class LogTab;
 class MainWindow;
+class OscPreferencesRow;
 class QtPanelDialogs;
 class RemotePlayBox;
 class SeparateWindows;
@@ -100,10 +106,13 @@ public:
     app::remote::RemoteDesk& remoteDesk() const { return *remoteDesk_; }
     app::remote::RemotePlayServer& remotePlay() const { return *remoteServer_; }
     app::remote::RemotePlayPanel& remotePlayPanel() const { return *remotePanel_; }
-    // The Preferences tab's Remote box; more rows go in its form layout.
+    // The Preferences tab's Remote box; more rows go in its form layout (the OSC row is one).
     ui::RemotePlayBox& remotePlayBox() const { return *remoteBox_; }
+    app::osc::OscService& osc() const { return *osc_; }
 
 private:
+    void bindOscRow(ui::OscPreferencesRow& row);
+
     QtTimerFactory timers_;
     QtMonotonicClock clock_;
     std::unique_ptr<OutputSockets> sockets_;
@@ -114,7 +123,7 @@ private:
     // Until the main window takes it into its tab panel.
     std::unique_ptr<ui::LogTab> logTab_;
     std::unique_ptr<app::EventLogController> log_;
-    // Between the desk and the log: marks the lines of remote actions with who acted.
+    // Between the desk and the log: marks the lines of remote and OSC actions with who acted.
     std::unique_ptr<app::remote::OriginMarkedLog> markedLog_;
     std::unique_ptr<desk::Desk> desk_;
     std::unique_ptr<app::KeyRouter> keys_;
@@ -137,6 +146,10 @@ private:
     std::unique_ptr<app::remote::RemotePlayPanel> remotePanel_;
     // Owned by its group box on the Preferences tab.
     ui::RemotePlayBox* remoteBox_ = nullptr;
+    // OSC control through the same command model; its row is in the Remote box, which owns it.
+    std::unique_ptr<app::osc::OscService> osc_;
+    std::unique_ptr<app::osc::OscPreferencesLogic> oscPreferences_;
+    ui::OscPreferencesRow* oscRow_ = nullptr;
 };
 
 } // namespace quendal::application

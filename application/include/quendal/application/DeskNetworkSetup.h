@@ -5,6 +5,7 @@
 #include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quendal {
@@ -29,6 +30,8 @@ struct DeskNetworkSetup {
     // Where the remote page's server listens whatever network the Remote box names; empty
     // for the box's choice. Tests give 127.0.0.1.
     std::string remoteListenAddress;
+    // OSC control binds here whatever network its setting names, when given (tests: loopback).
+    std::optional<std::string> oscBindAddress;
 };
 
 } // namespace quendal::application

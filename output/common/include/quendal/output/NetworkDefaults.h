@@ -23,5 +23,9 @@ inline constexpr std::uint16_t kSacnPort = 5568;
 inline constexpr std::uint16_t kRemotePlayDefaultPort = 9380;
 // Where it listens when "all" networks are chosen.
 inline constexpr const char* kRemotePlayAllNetworksAddress = "0.0.0.0";
+// OSC control listens here unless the user picks another port; the port OSC surfaces and
+// show-control software most often send to.
+inline constexpr std::uint16_t kOscPort = 8000;
+inline constexpr const char* kOscBindAllAddress = "0.0.0.0";
 
 } // namespace quendal::output

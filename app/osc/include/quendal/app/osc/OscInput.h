@@ -1,0 +1,92 @@
+#pragma once
+
+#include "quendal/app/osc/OscDecode.h"
+#include "quendal/app/osc/OscEndpoint.h"
+#include "quendal/app/osc/OscFeedback.h"
+#include "quendal/app/remote/RemoteDesk.h"
+#include "quendal/platform/Clock.h"
+#include "quendal/platform/DatagramEndpoint.h"
+#include "quendal/platform/Timer.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quendal::app::osc {
+
+// One sender may send this many messages a second; the rest are dropped and counted.
+inline constexpr int kMessagesPerSecondPerSender = 1000;
+// A sender gets the whole desk back at most this often; the rest of its /quendal/state
+// asks are dropped as over its rate (a dump is some eighty datagrams).
+inline constexpr std::int64_t kStateDumpSpacingUs = 1'000'000;
+// Datagrams read in one go, and the time spent on them at most, before the event loop gets
+// its turn: a flood cannot hold the desk's own events (a hand on a lever) back for longer.
+inline constexpr int kDatagramsPerRead = 64;
+inline constexpr std::int64_t kReadBudgetUs = 1000;
+
+// Messages dropped, by reason.
+struct OscDrops {
+    std::array<std::uint64_t, kDropReasonCount> byReason{};
+
+    std::uint64_t total() const;
+    std::uint64_t of(DropReason reason) const { return byReason[static_cast<std::size_t>(reason)]; }
+};
+
+// The OSC way into the desk. Each datagram is read by liblo; each message becomes the
+// command model's command and goes through it, so the desk acts, logs (marked "OSC" and the
+// sender's address) and sends exactly as for a hand on the desk. A bundle is applied as one
+// step: all its messages in order, or none when any of them is bad. What cannot be applied
+// is dropped and counted, never logged one by one, and leaves the desk as it was.
+class OscInput final : private OscVisitor {
+public:
+    // Feedback goes out of the endpoint unless `send` is given (tests keep what it sends).
+    OscInput(remote::RemoteDesk& desk, OscEndpoint& endpoint, const MonotonicClock& clock, TimerFactory& timers,
+             OscFeedback::Send send = {});
+
+    // The one entry point for a received datagram: the socket's reader calls it, and so do
+    // tests and the fuzzer.
+    void handleDatagram(const Datagram& datagram);
+    // Reads and handles what waits on the endpoint, up to kDatagramsPerRead or kReadBudgetUs;
+    // true when more may be waiting.
+    bool readWaiting();
+
+    const OscDrops& drops() const { return drops_; }
+    std::uint64_t messagesApplied() const { return applied_; }
+    OscFeedback& feedback() { return feedback_; }
+
+private:
+    struct Window {
+        std::int64_t startUs = 0;
+        int messages = 0;
+        std::int64_t lastDumpUs = 0;
+        bool dumped = false;
+    };
+
+    void bundleStart() override;
+    void bundleEnd() override;
+    void message(const char* path, const char* types, lo_arg** argv, int argc) override;
+
+    bool admit();
+    void drop(DropReason reason, std::uint64_t count = 1);
+    void apply(const remote::Command& command);
+
+    remote::RemoteDesk& desk_;
+    OscEndpoint& endpoint_;
+    const MonotonicClock& clock_;
+    OscFeedback feedback_;
+    OscDrops drops_;
+    std::uint64_t applied_ = 0;
+    std::unordered_map<std::string, Window> windows_; // by sender "address:port"
+
+    // The datagram being read.
+    OscPeer sender_;
+    Window* window_ = nullptr;
+    int bundleDepth_ = 0;
+    bool bundleBroken_ = false;
+    std::vector<remote::Command> bundled_;
+    bool stateAsked_ = false;
+};
+
+} // namespace quendal::app::osc

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "OscBytes.h"
+
+#include "quendal/app/osc/OscEndpoint.h"
+#include "quendal/app/osc/OscInput.h"
+#include "quendal/app/remote/OriginMarkedLog.h"
+#include "quendal/app/remote/RemoteDesk.h"
+#include "quendal/desk/Desk.h"
+#include "quendal/desk/LampLevels.h"
+#include "quendal/desk/testing/DeskFakes.h"
+#include "quendal/testing/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <variant>
+
+namespace quendal::app::osc::testing {
+
+// A desk on the recording ports, wired as the program wires it for remote ways in: the
+// desk logs through the origin marker and the command model sits on top. LanBox output, so
+// each assertion is one recorded channel write.
+struct RemoteDeskOnFakes {
+    RemoteDeskOnFakes() { desk.setOutputStatus(desk::OutputStatusType::lanBox); }
+
+    quendal::testing::FakeClock clock;
+    desk::testing::RecordingDeskOutput output;
+    desk::LampLevels lamps;
+    desk::testing::RecordingEventLog log;
+    remote::OriginMarkedLog markedLog{log};
+    desk::testing::MapPreferences preferences;
+    desk::testing::RecordingToolTips toolTips;
+    desk::Desk desk{clock, desk::DeskPorts{output, lamps, markedLog, preferences, toolTips}};
+    remote::RemoteDesk remote{desk, markedLog};
+};
+
+inline std::unique_ptr<OscEndpoint> loopbackEndpoint()
+{
+    auto opened = OscEndpoint::open("127.0.0.1", 0);
+    if (auto* error = std::get_if<std::string>(&opened)) {
+        ADD_FAILURE() << *error;
+        return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<OscEndpoint>>(opened));
+}
+
+// The OSC input on such a desk, with its socket on loopback. What it sends back is kept,
+// not sent, so a test reads the feedback where it stands.
+class OscFixture : public ::testing::Test {
+protected:
+    struct Sent {
+        OscPeer to;
+        Heard heard;
+    };
+
+    void receive(const Bytes& datagram, const OscPeer& from = kSurface)
+    {
+        input.handleDatagram(Datagram{from.address, from.port, datagram});
+    }
+
+    static inline const OscPeer kSurface{"127.0.0.1", 9000};
+
+    RemoteDeskOnFakes d;
+    std::unique_ptr<OscEndpoint> endpoint = loopbackEndpoint();
+    std::vector<Sent> sent;
+    OscInput input{d.remote, *endpoint, d.clock, d.clock, [this](const OscPeer& to, std::span<const std::uint8_t> bytes) {
+                       sent.push_back({to, hear(Bytes(bytes.begin(), bytes.end()))});
+                   }};
+};
+
+} // namespace quendal::app::osc::testing
