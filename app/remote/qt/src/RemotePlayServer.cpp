@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QWebSocketProtocol>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -155,6 +156,12 @@ RemotePlayServer::RemotePlayServer(RemoteDesk& desk, desk::EventLog& log, TimerF
 RemotePlayServer::~RemotePlayServer()
 {
     desk_.removeListener(listenerId_);
+    closeForQuit();
+}
+
+void RemotePlayServer::closeForQuit()
+{
+    closeAll(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The desk program was closed"));
     stop();
 }
 

@@ -421,6 +421,17 @@ TEST_F(RemoteServer, SwitchingOffClosesEveryPageAtOnceAndStopsListening)
     EXPECT_TRUE(reuse.listen(kLoopback, port)) << "the port is free again";
 }
 
+TEST_F(RemoteServer, QuittingTellsEveryPageTheDeskWentAwayNotThatRemotePlayWasSwitchedOff)
+{
+    auto page = openSignedIn();
+
+    server.closeForQuit();
+
+    ASSERT_TRUE(waitFor([&] { return page->closed; }));
+    EXPECT_EQ(page->closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+    EXPECT_FALSE(server.isListening());
+}
+
 TEST_F(RemoteServer, APortInUseIsSaidPlainly)
 {
     QTcpServer other;

@@ -54,6 +54,9 @@ public:
     QString start(const QHostAddress& address, quint16 port);
     // Closes every page (they are told why) and stops listening.
     void stop(const QString& reason = QStringLiteral("Remote play was switched off"));
+    // As the program goes away: pages are told the desk has gone ("going away"), not that
+    // remote play was switched off, so they wait for it to come back.
+    void closeForQuit();
     bool isListening() const;
     quint16 port() const;
 
