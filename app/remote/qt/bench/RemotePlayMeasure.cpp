@@ -118,6 +118,7 @@ public:
     bool isLanBoxConnected() const override { return socket_.isConnected(); }
     void setDMXvalue(std::int64_t channel, std::int64_t value) override { socket_.setDMXvalue(channel, value); }
     void setDMXvalues(std::int64_t, std::span<const std::uint8_t>) override {}
+    void setSacnDMXvalues(std::int64_t, std::span<const std::uint8_t>) override {}
 
 private:
     output::lanbox::cQZLanBoxUDPsocket& socket_;
