@@ -144,7 +144,7 @@ endfunction()
 # standard-library templates as its neighbours; compiled in batches, each batch generates them
 # once. Names at file scope must then differ between the files of a program.
 function(quendal_test_batches target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
 endfunction()
 
 # Applies our warning set to a target we own (third-party headers come in as system includes).
@@ -225,14 +225,18 @@ function(quendal_add_benchmark target)
 endfunction()
 
 # A GoogleTest executable for widgets: it runs inside a QApplication on the offscreen
-# platform, so no display is needed. Each TEST is one CTest entry.
+# platform, so no display is needed. MOC when its own files declare a QObject.
 function(quendal_add_widget_gtest target)
   if(NOT QUENDAL_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "MOC" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  # Scanning for meta-objects costs every test program a step of its own; only the programs
+  # that declare a QObject of their own ask for it.
+  if(ARG_MOC)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} quendal_platform_testing quendal_ui_testing GTest::gmock)
   quendal_precompiled_test(${target} widgets)
   quendal_register_gtest(${target} widgets LABELS ${ARG_LABELS} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -285,5 +289,6 @@ function(quendal_add_fuzzer target)
       -DMAX_LEN=${ARG_MAX_LEN}
       -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
   math(EXPR timeout "${ARG_SECONDS} * 2 + 60")
-  set_tests_properties(${target} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
+  # The longest runs start first, so the shorter ones fill in beside them.
+  set_tests_properties(${target} PROPERTIES LABELS fuzz TIMEOUT ${timeout} COST ${ARG_SECONDS})
 endfunction()
