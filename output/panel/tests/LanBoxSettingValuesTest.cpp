@@ -43,13 +43,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlainAddressTest,
                                            AddressCase{"HostName", "lanbox", false},
                                            AddressCase{"Sign", "+10.0.0.1", false}));
 
-struct PortTextCase {
+struct StoredPortCase {
     const char* name;
     const char* text;
     std::int64_t value;
 };
 
-class PortFieldValueTest : public ::testing::TestWithParam<PortTextCase> {};
+class PortFieldValueTest : public ::testing::TestWithParam<StoredPortCase> {};
 
 TEST_P(PortFieldValueTest, TheLeadingNumberTruncated)
 {
@@ -58,14 +58,14 @@ TEST_P(PortFieldValueTest, TheLeadingNumberTruncated)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PortFieldValueTest,
-    ::testing::Values(PortTextCase{"Digits", "4777", 4777},
-                      PortTextCase{"Empty", "", 0},
-                      PortTextCase{"NoNumber", "port", 0},
-                      PortTextCase{"TrailingText", "80abc", 80},
-                      PortTextCase{"Fraction", "12.9", 12},
-                      PortTextCase{"NegativeFraction", "-3.9", -3},
-                      PortTextCase{"LeadingSpaces", "  42", 42},
-                      PortTextCase{"TooManyDigits", "99999999999999999999999",
+    ::testing::Values(StoredPortCase{"Digits", "4777", 4777},
+                      StoredPortCase{"Empty", "", 0},
+                      StoredPortCase{"NoNumber", "port", 0},
+                      StoredPortCase{"TrailingText", "80abc", 80},
+                      StoredPortCase{"Fraction", "12.9", 12},
+                      StoredPortCase{"NegativeFraction", "-3.9", -3},
+                      StoredPortCase{"LeadingSpaces", "  42", 42},
+                      StoredPortCase{"TooManyDigits", "99999999999999999999999",
                                    std::numeric_limits<std::int64_t>::max()}));
 
 TEST(LanBoxPortTest, OneTo65535AreUsable)
