@@ -58,7 +58,7 @@ LATENCY_SPACING_MS = 30
 # Each bank's name in the desk's accessible names, and its clutch box's caption.
 BANKS = (("Red", "Red"), ("Green", "Green"), ("Blue", "Blue"), ("White", "White"), ("Aux 1", "Aux. 1"),
          ("Aux 2", "Aux. 2"))
-PAGE_FILES = ("/", "/app.js", "/style.css", "/icon.svg")
+PAGE_FILES = ("/", "/app.js", "/connection.js", "/controls.js", "/desk.js", "/style.css", "/icon.svg")
 failures = []
 
 
@@ -237,13 +237,14 @@ class Page:
 
     def clutch(self, bank, position):
         return self.use().find_element(
-            By.XPATH, f"//*[@role='group'][@aria-label='{bank}']//*[@aria-label='{position}']")
+            By.XPATH, f"//fieldset[legend='{bank}']//*[@aria-label='{position}']")
 
     def levels(self):
         return [self.level(n) for n in range(1, 25)]
 
     def pressed(self, name):
-        return self.named(name).get_attribute("aria-pressed") == "true"
+        """A switch is one of a set of radio buttons: down when checked."""
+        return self.named(name).is_selected()
 
     def ticked(self, name):
         return self.named(name).is_selected()
@@ -295,15 +296,15 @@ def test_sign_in(desk, a, b):
 
 
 def desk_names():
-    """Every control's accessible name as the desk's own widgets give it, with its role."""
-    names = {"Grand master wheel": "slider", "Master on switch": "button", "Master off switch": "button"}
+    """Every control's accessible name as the desk's own widgets give it, with its role on the page."""
+    names = {"Grand master wheel": "slider", "Master on switch": "radio", "Master off switch": "radio"}
     for n in range(1, 25):
         names[f"Dimmer {n} lever"] = "slider"
         names[f"Dimmer {n} lock"] = "checkbox"
-        names.update({f"Dimmer {n} {p} switch": "button" for p in ("on", "dim", "off")})
+        names.update({f"Dimmer {n} {p} switch": "radio" for p in ("on", "dim", "off")})
     for bank, _ in BANKS:
         names[f"{bank} shaft wheel"] = "slider"
-        names.update({f"{bank} shaft {p} switch": "button" for p in ("on", "off")})
+        names.update({f"{bank} shaft {p} switch": "radio" for p in ("on", "off")})
     return names
 
 
@@ -312,7 +313,7 @@ def test_names(a):
         const found = {};
         for (const e of document.querySelectorAll('[aria-label]')) {
             const name = e.getAttribute('aria-label');
-            const role = e.getAttribute('role') || (e.type === 'checkbox' ? 'checkbox' : e.tagName.toLowerCase());
+            const role = e.getAttribute('role') || (['checkbox', 'radio'].includes(e.type) ? e.type : e.tagName.toLowerCase());
             const range = ['aria-valuemin', 'aria-valuemax', 'aria-valuenow'].every(a => e.hasAttribute(a));
             (found[name] = found[name] || []).push(role + (role !== 'slider' || range ? '' : ' without its range'));
         }
@@ -321,13 +322,23 @@ def test_names(a):
     check("names: every control is found once by the desk's name for it, in its role", not wrong, f"{wrong}")
     clutches = a.use().execute_script("""
         return arguments[0].map(caption => ['Up', 'Free', 'Down'].map(position => {
-            const found = document.evaluate(`//*[@role='group'][@aria-label='${caption}']//*[@aria-label='${position}']`,
+            const found = document.evaluate(`//fieldset[legend='${caption}']//*[@aria-label='${position}']`,
                 document, null, XPathResult.ORDERED_NODE_SNAPSHOT_TYPE, null);
-            return found.snapshotLength === 1 ? found.snapshotItem(0).getAttribute('aria-pressed') : 'found '
+            return found.snapshotLength === 1 ? String(found.snapshotItem(0).checked) : 'found '
                 + found.snapshotLength;
         }));""", [caption for _, caption in BANKS])
     wrong = {bank: pressed for (bank, _), pressed in zip(BANKS, clutches) if sorted(pressed) != ["false", "false", "true"]}
     check("names: each bank's clutch group has Up, Free and Down, one of them pressed", not wrong, f"{wrong}")
+    # As the browser tells a screen reader: each set of switches is a group with a name.
+    groups = {"Dimmer 3 on switch": "Dimmer 3 switch", "Aux 2 shaft off switch": "Aux 2 shaft switch",
+              "Master on switch": "Master switch", "Down": "Aux. 1"}
+    found = {}
+    for switch, group in groups.items():
+        radio = a.clutch("Aux. 1", "Down") if switch == "Down" else a.named(switch)
+        fieldset = radio.find_element(By.XPATH, "ancestor::fieldset")
+        found[switch] = (radio.aria_role, fieldset.aria_role, fieldset.accessible_name)
+    wrong = {switch: found[switch] for switch, group in groups.items() if found[switch] != ("radio", "group", group)}
+    check("names: each set of switches is a named group of radio buttons", not wrong, f"{wrong}")
 
 
 def test_lever_drag(desk, receiver, a, b):
@@ -370,7 +381,7 @@ def test_shaft_drive(desk, a, b):
     check("shaft: the page's own box follows the desk", wait_until(lambda: a.ticked("Dimmer 1 lock")))
     a.clutch("Red", "Up").click()
     check("shaft: the Red clutch is up on the other page",
-          wait_until(lambda: b.clutch("Red", "Up").get_attribute("aria-pressed") == "true"))
+          wait_until(lambda: b.clutch("Red", "Up").is_selected()))
     wheel_before = b.value("Grand master wheel")
     drag_round(a, "Grand master wheel", 1)
     risen = wait_until(lambda: desk.lever(1) > 0 and a.level(1) == desk.lever(1) == b.level(1) and desk.lever(1))
