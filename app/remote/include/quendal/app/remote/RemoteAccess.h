@@ -15,7 +15,8 @@ inline constexpr int kAccessCodeDigits = 6;
 inline constexpr int kWrongCodesBeforeLockOut = 5;
 inline constexpr std::int64_t kLockOutSeconds = 60;
 // Wrong codes from all addresses together: this many in any window pauses every sign-in.
-// An attacker who changes address for each guess gets no more than these few a minute.
+// An attacker who changes address for each guess gets no more than 30 a minute, so finding
+// one code in a million takes half a million guesses, about 11.6 days, on average.
 inline constexpr int kWrongCodesInAll = 30;
 inline constexpr std::int64_t kWrongCodesWindowSeconds = 60;
 inline constexpr std::int64_t kGuessingPauseSeconds = 60;
