@@ -255,6 +255,13 @@ RemotePlayServer::Reply RemotePlayServer::signIn(const QHostAddress& from, const
         break;
     }
     note("Remote " + address.toStdString() + ": wrong access code");
+    if (result.guessingSeen) {
+        note("Remote play: many wrong access codes from several addresses; sign-in paused for "
+             + std::to_string(kGuessingPauseSeconds) + " s");
+        if (guessingSeen_) {
+            guessingSeen_();
+        }
+    }
     return {403, jsonBody(QJsonObject{{"error", "Wrong access code"}})};
 }
 

@@ -173,6 +173,43 @@ TEST_F(RemoteServer, TheCodeGivesATokenAndFiveWrongCodesLockTheAddressOut)
     EXPECT_EQ(again->closeCode(), kCloseNotSignedIn);
 }
 
+TEST_F(RemoteServer, WrongCodesFromManyAddressesPauseEverySignInAndAreLoggedOnce)
+{
+    int told = 0;
+    server.watchGuessing([&told] { ++told; });
+    // Each code from an address of its own, as from an attacker who changes address.
+    const auto postFrom = [this](int n, const QByteArray& code) {
+        QTcpSocket socket;
+        EXPECT_TRUE(socket.bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(n)), 0));
+        socket.connectToHost(kLoopback, server.port());
+        QByteArray received;
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+        const QByteArray body = "{\"code\":\"" + code + "\"}";
+        socket.write("POST /session HTTP/1.1\r\nHost: " + base.toLatin1()
+                     + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+                     + "\r\n\r\n" + body);
+        EXPECT_TRUE(waitFor([&] { return received.contains("\r\n\r\n") && received.endsWith("}"); }));
+        return HttpReply{received.mid(9, 3).toInt(),
+                         QJsonDocument::fromJson(received.mid(received.indexOf("\r\n\r\n") + 4)).object()};
+    };
+    for (int n = 1; n <= kWrongCodesInAll; ++n) {
+        ASSERT_EQ(postFrom(n, "000000").status, 403) << n;
+    }
+    const HttpReply rightCode = postFrom(100, kCode);
+    EXPECT_EQ(rightCode.status, 429);
+    EXPECT_EQ(rightCode.json.value("error").toString(), "Too many wrong codes; try again in 60 s");
+    EXPECT_EQ(postFrom(101, "000000").status, 429);
+
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                         "Remote play: many wrong access codes from several addresses; sign-in paused for 60 s"),
+              1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Remote 127.0.1.5: wrong access code"), 1);
+
+    clock.advanceSeconds(kGuessingPauseSeconds);
+    EXPECT_EQ(postFrom(102, kCode).status, 200);
+}
+
 struct Refused {
     std::string name;
     QString token;  // "good": the one signed in

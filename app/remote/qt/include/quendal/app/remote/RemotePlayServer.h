@@ -66,6 +66,7 @@ public:
     std::string startListening(const std::string& address, std::uint16_t port) override;
     void stopListening(const std::string& reason) override { stop(QString::fromStdString(reason)); }
     void useAccessCode(const std::string& code) override { setAccessCode(QString::fromStdString(code)); }
+    void watchGuessing(std::function<void()> seen) override { guessingSeen_ = std::move(seen); }
     RemoteAccess& access() { return access_; }
     int clientCount() const { return static_cast<int>(clients_.size()); }
 
@@ -104,6 +105,7 @@ private:
     desk::EventLog& log_;
     const MonotonicClock& clock_;
     RemoteAccess access_;
+    std::function<void()> guessingSeen_;
     QHash<QString, QString> pageFiles_;
     std::unique_ptr<RemoteHttpFront> front_;
     QPointer<QTcpServer> listener_;
