@@ -72,7 +72,9 @@ void LogTextArea::hideLinesBefore(std::size_t line)
 {
     const bool tell = toolsListen() && line > first_;
     const qint64 removed = tell ? offsetOf(LogPosition{line, 0}) : 0;
-    const QString gone = tell && removed <= kLongestToldRemoval ? textBetween(LogPosition{first_, 0}, clamped(LogPosition{line, 0})) : QString();
+    const QString gone = tell && removed <= kLongestToldRemoval
+                             ? textBetween(LogPosition{first_, 0}, clamped(LogPosition{line, 0}))
+                             : QString();
     first_ = line;
     end_ = std::max(end_, first_);
     bool selectionChanged = false;

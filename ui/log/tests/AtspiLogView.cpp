@@ -54,7 +54,8 @@ int main(int argc, char** argv)
         } else if (line == "caret") {
             answer(QStringLiteral("caret %1 %2").arg(area->caret().line).arg(area->caret().column));
         } else if (line == "selected") {
-            answer(QStringLiteral("selected ") + area->selectedText().replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+            QString selected = area->selectedText();
+            answer(QStringLiteral("selected ") + selected.replace(QLatin1Char('\n'), QStringLiteral("\\n")));
         } else {
             answer(QStringLiteral("error ") + QString::fromStdString(line));
         }

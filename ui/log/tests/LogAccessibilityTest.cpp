@@ -176,7 +176,8 @@ TEST_F(LogAccessibility, ItsTextIsTheLinesShownAnyRangeOfThemAndItsLength)
     EXPECT_EQ(t->text(0, t->characterCount()), whole);
     EXPECT_EQ(t->text(0, -1), whole);
     for (const auto& [from, to] : std::vector<std::pair<int, int>>{
-             {0, 6}, {7, 25}, {18, 19}, {18, 24}, {20, 27}, {30, 31}, {31, 48}, {int(whole.size()) - 4, int(whole.size())}}) {
+             {0, 6}, {7, 25}, {18, 19}, {18, 24}, {20, 27}, {30, 31}, {31, 48},
+             {int(whole.size()) - 4, int(whole.size())}}) {
         EXPECT_EQ(t->text(from, to), whole.mid(from, to - from)) << from << ".." << to;
     }
     EXPECT_EQ(t->text(5, 5), QString());
@@ -192,8 +193,9 @@ TEST_F(LogAccessibility, FindsCharactersWordsSentencesAndLinesAsQtFindsThemInThe
 {
     // Lines whose items run over their ends: blank, punctuation only, spaces at either end,
     // control characters, letters outside ASCII and sentences.
-    for (const char* line : {"hidden", "first", "", "   ", "--- ...", "  leading and trailing  ", "Dr. Smith went. Then left!",
-                             "a\rb", "ends in cr\r", "Caf\xc3\xa9 \xf0\x9f\x8e\xad cue", "x", "...", "last one."}) {
+    for (const char* line : {"hidden", "first", "", "   ", "--- ...", "  leading and trailing  ",
+                             "Dr. Smith went. Then left!", "a\rb", "ends in cr\r", "Caf\xc3\xa9 \xf0\x9f\x8e\xad cue", "x",
+                             "...", "last one."}) {
         add(line);
     }
     area.hideLinesBefore(1);
@@ -277,6 +279,31 @@ TEST_F(LogAccessibility, CaretAndSelectionAreTheViewsOwn)
     EXPECT_EQ(area.selectedText(), QStringLiteral("clutch up\nBlue "));
     t->setCursorPosition(10000);
     EXPECT_EQ(t->cursorPosition(), t->characterCount());
+}
+
+TEST_F(LogAccessibility, CharacterCellsArePlacesOnScreenAndTheTextScrollsToAnyPlace)
+{
+    for (int i = 0; i < 40; ++i) {
+        add("Entry " + std::to_string(i));
+    }
+    QAccessibleTextInterface* t = text();
+    ASSERT_NE(t, nullptr);
+    QScrollBar* bar = area.verticalScrollBar();
+    const QRect screenViewport(area.viewport()->mapToGlobal(QPoint(0, 0)), area.viewport()->size());
+    // The last digit of "Entry 39", the line end before that line and a letter of each line.
+    const int last = t->characterCount() - 2;
+    for (int offset : {last, last - 9, last - 8, last - 5}) {
+        const QRect cell = t->characterRect(offset);
+        EXPECT_TRUE(screenViewport.contains(cell)) << offset;
+        EXPECT_EQ(t->offsetAtPoint(cell.center()), offset) << offset;
+    }
+    EXPECT_EQ(t->offsetAtPoint(screenViewport.topLeft() - QPoint(5, 5)), -1);
+
+    t->scrollToSubstring(0, 5);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(screenViewport.contains(t->characterRect(0)));
+    t->scrollToSubstring(last - 3, last);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(LogAccessibility, ArrowsMoveTheCaretAndUpAndDownStillScroll)
@@ -405,7 +432,8 @@ TEST_F(LogAccessibility, AMillionLinesAreReadAtTheirEndWithoutTheWholeText)
     t->setSelection(0, end - 6, end - 1);
     EXPECT_EQ(area.selectedText(), last.right(5));
     add("one more");
-    EXPECT_EQ(t->textBeforeOffset(t->characterCount(), QAccessible::LineBoundary, &s, &e), QStringLiteral("one more\n"));
+    EXPECT_EQ(t->textBeforeOffset(t->characterCount(), QAccessible::LineBoundary, &s, &e),
+              QStringLiteral("one more\n"));
     // Each answer measured a few strides of lines at most.
     EXPECT_LT(area.linesMeasured(), kLines + 40 * LogTextOffsets::kStride);
 }

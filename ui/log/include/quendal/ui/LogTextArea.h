@@ -32,9 +32,10 @@ struct LogPosition {
 //
 // For assistive tools it is read-only multi-line text (see AccessibleLogText) with a caret
 // that is not drawn: a click or a selection puts it at the selection's moving end, up and
-// down arrows move it a line as they scroll, left and right a character, Home and End to
-// the line's ends, Ctrl+Home and Ctrl+End to the log's. It starts after the last line and
-// stays at the end as lines arrive. Moving it leaves the selection as it is.
+// down arrows move it a line as they scroll, Home and End to the line's ends, Ctrl+Home and
+// Ctrl+End to the log's, and left and right a character when the desk leaves them to it
+// (in the program they turn the grand master). It starts after the last line and stays at
+// the end as lines arrive. Moving it leaves the selection as it is.
 class LogTextArea final : public QAbstractScrollArea {
     Q_OBJECT
 
