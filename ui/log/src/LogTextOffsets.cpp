@@ -58,8 +58,18 @@ std::uint64_t LogTextOffsets::startOf(std::size_t line)
     if (line >= counted_) {
         return countedEnd_;
     }
+    // From the mark before or back from the end, whichever is nearer: a log is mostly read
+    // at its end.
+    const std::size_t mark = line / kStride * kStride;
+    if (counted_ - line < line - mark) {
+        std::uint64_t start = countedEnd_;
+        for (std::size_t l = line; l < counted_; ++l) {
+            start -= measure(l);
+        }
+        return start;
+    }
     std::uint64_t start = marks_[line / kStride];
-    for (std::size_t l = line / kStride * kStride; l < line; ++l) {
+    for (std::size_t l = mark; l < line; ++l) {
         start += measure(l);
     }
     return start;
