@@ -65,6 +65,7 @@ void OscInput::handleDatagram(const Datagram& datagram)
     bundled_.clear();
     stateAsked_ = false;
     datagramSteps_ = 0;
+    datagramCommands_ = 0;
 
     const bool read = endpoint_.parse(datagram.data, *this);
     if (!read || bundleDepth_ != 0) {
@@ -188,6 +189,12 @@ void OscInput::message(const char* path, const char* types, lo_arg** argv, int a
     }
     if (commands.empty()) {
         drop(firstFault.value_or(DropReason::unknownAddress));
+        bundleBroken_ = bundleDepth_ > 0;
+        return;
+    }
+    datagramCommands_ += commands.size();
+    if (datagramCommands_ > kCommandsPerDatagram) {
+        drop(DropReason::tooCostly);
         bundleBroken_ = bundleDepth_ > 0;
         return;
     }

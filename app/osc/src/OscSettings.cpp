@@ -67,7 +67,7 @@ std::string droppedMessagesText(const OscDrops& drops)
     }
     static constexpr const char* kWhy[kDropReasonCount] = {
         "malformed",          "unknown address", "wrong type",     "out of range",         "over 1,000 a second",
-        "refused by the desk", "pattern too long", "not subscribed", "over the reply limit"};
+        "refused by the desk", "too costly", "not subscribed", "over the reply limit"};
     std::string text = "OSC messages dropped: " + std::to_string(drops.total()) + " (";
     bool first = true;
     for (int r = 0; r < kDropReasonCount; ++r) {

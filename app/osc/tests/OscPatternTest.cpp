@@ -141,5 +141,22 @@ TEST_F(OscFixture, ADatagramsPatternsShareOneBudget)
     EXPECT_EQ(d.desk.slider(2).value(), 7);
 }
 
+// So do the commands its patterns name: a bundle that asks for more is not applied at all.
+TEST_F(OscFixture, ADatagramsCommandsShareOneBudget)
+{
+    const auto everyLever = [](int level, std::size_t times) {
+        return bundleOf(std::vector<OscMessage>(times, OscMessage("/quendal/dimmer/*/level").i(level)));
+    };
+    constexpr std::size_t kFit = kCommandsPerDatagram / desk::kDimmerCount;
+    receive(everyLever(9, kFit + 1));
+    EXPECT_EQ(d.desk.slider(24).value(), 0);
+    EXPECT_EQ(input.messagesApplied(), 0U);
+    EXPECT_EQ(input.drops().of(DropReason::tooCostly), 1U);
+
+    receive(everyLever(9, kFit));
+    EXPECT_EQ(d.desk.slider(24).value(), 9);
+    EXPECT_EQ(input.messagesApplied(), kFit * desk::kDimmerCount);
+}
+
 } // namespace
 } // namespace quendal::app::osc::testing

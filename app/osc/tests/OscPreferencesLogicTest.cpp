@@ -111,7 +111,7 @@ TEST(OscDroppedText, NamesTheCountsThatAreNotZero)
     drops.byReason[static_cast<std::size_t>(DropReason::notSubscribed)] = 2;
     drops.byReason[static_cast<std::size_t>(DropReason::replyLimited)] = 4;
     EXPECT_EQ(droppedMessagesText(drops), "OSC messages dropped: 1210 (3 unknown address, 1200 over 1,000 a second, "
-                                          "1 pattern too long, 2 not subscribed, 4 over the reply limit)");
+                                          "1 too costly, 2 not subscribed, 4 over the reply limit)");
 }
 
 } // namespace

@@ -21,10 +21,13 @@ inline constexpr int kMessagesPerSecondPerSender = 1000;
 // A subscriber gets the whole desk back at most this often; the rest of its /quendal/state
 // asks are dropped as over its rate (a dump is some eighty datagrams).
 inline constexpr std::int64_t kStateDumpSpacingUs = 1'000'000;
-// The pattern matcher's steps one datagram may take (a bundle may hold many patterns); the
-// patterns past it are dropped as too costly. Some forty of the costliest patterns fit, and
-// hundreds of ordinary ones.
+// The work one datagram may ask for, so that none holds the UI thread for long: a bundle may
+// hold hundreds of messages, and each pattern in it may name ninety addresses. Past the
+// pattern matcher's steps, or the commands (a whole desk is under a hundred), the rest of
+// the datagram is dropped as too costly, and its bundle with it. A few of the costliest
+// patterns fit, and some hundred and fifty ordinary ones.
 inline constexpr std::size_t kPatternStepsPerDatagram = 100'000;
+inline constexpr std::size_t kCommandsPerDatagram = 256;
 // Datagrams read in one go, and the time spent on them at most, before the event loop gets
 // its turn: a flood cannot hold the desk's own events (a hand on a lever) back for longer.
 inline constexpr int kDatagramsPerRead = 64;
@@ -101,6 +104,7 @@ private:
     std::vector<remote::Command> bundled_;
     bool stateAsked_ = false;
     std::size_t datagramSteps_ = 0;
+    std::size_t datagramCommands_ = 0;
 };
 
 } // namespace quendal::app::osc
