@@ -4,7 +4,7 @@
 //   - pattern cost: the time one datagram takes, for patterns built to make a backtracking
 //     matcher try every way of cutting an address ("/*?*?*?...Z", growing until one datagram
 //     takes over a quarter of a second, or up to the longest pattern read), and for other
-//     costly shapes; the worst is printed;
+//     costly shapes, each in a child process stopped after 5 s; the worst is printed;
 //   - reflection: datagrams with forged sources (/quendal/state, /quendal/subscribe then
 //     pattern levels, plain levels), each from hundreds of a victim's ports over one second of
 //     the fake clock: the bytes sent to the forged sources per byte received, and the bytes
@@ -35,8 +35,14 @@
 #include <memory>
 #include <string>
 #include <ctime>
+#include <optional>
 #include <variant>
 #include <vector>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -139,9 +145,11 @@ double threadMicroseconds()
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-// The most processor time one datagram took, over `repeats` sends from fresh senders.
+// The most processor time one datagram took, over `repeats` sends from fresh senders, after
+// one untimed send (a child process's first writes copy the pages it shares with its parent).
 double worstMicroseconds(Rig& rig, const Bytes& datagram, int repeats)
 {
+    rig.receive(datagram, osc::OscPeer{"127.0.6.1", 20000});
     double worst = 0;
     for (int k = 0; k < repeats; ++k) {
         rig.clock.advanceMs(2);
@@ -153,25 +161,67 @@ double worstMicroseconds(Rig& rig, const Bytes& datagram, int repeats)
     return worst;
 }
 
+// Runs a measurement in a child process, so that a datagram that would take hours (as some
+// did with a backtracking matcher) can be stopped: nothing when it took over the limit.
+std::optional<double> inChild(const std::function<double()>& measure, int limitSeconds)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const double us = measure();
+        const ssize_t written = ::write(fds[1], &us, sizeof us);
+        ::_exit(written == sizeof us ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::optional<double> result;
+    pollfd ready{fds[0], POLLIN, 0};
+    double us = 0;
+    if (child > 0 && ::poll(&ready, 1, limitSeconds * 1000) > 0 && ::read(fds[0], &us, sizeof us) == sizeof us) {
+        result = us;
+    }
+    if (child > 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ::close(fds[0]);
+    return result;
+}
+
 void measurePatterns()
 {
+    constexpr int kLimitSeconds = 5;
     std::printf("Pattern cost: the most processor time one datagram took (a desk on fakes, one core)\n");
     Rig rig;
     double worst = 0;
     std::string worstName;
+    const auto report = [&](const std::string& name, const Bytes& datagram, int repeats, bool shown) {
+        const std::optional<double> us =
+            inChild([&rig, &datagram, repeats] { return worstMicroseconds(rig, datagram, repeats); }, kLimitSeconds);
+        if (!shown) {
+        } else if (!us) {
+            std::printf("  %-40s %5zu bytes  over %d s (stopped)\n", name.c_str(), datagram.size(), kLimitSeconds);
+        } else {
+            std::printf("  %-40s %5zu bytes  %12.1f us\n", name.c_str(), datagram.size(), *us);
+        }
+        const double cost = us.value_or(kLimitSeconds * 1e6);
+        if (cost > worst) {
+            worst = cost;
+            worstName = name;
+        }
+        return cost;
+    };
     // "/*?*?...*?Z", two bytes more each time, until one datagram takes a quarter of a second.
     for (std::size_t pairs = 6; 2 + 2 * pairs <= 256; ++pairs) {
         const std::string pattern = "/" + repeated("*?", pairs) + "Z";
-        const double us = worstMicroseconds(rig, serialise(pattern), pairs < 12 ? 20 : 1);
-        if (pattern.size() <= 40 || pattern.size() % 32 == 0) {
-            std::printf("  %-40s %4zu bytes  %12.1f us\n", "/*?*?...Z", pattern.size(), us);
-        }
-        if (us > worst) {
-            worst = us;
-            worstName = "/*?...Z of " + std::to_string(pattern.size()) + " bytes";
-        }
-        if (us > 250'000) {
-            std::printf("  (stopped: the next lengths take about three times longer each)\n");
+        const int repeats = pairs < 12 ? 20 : 1;
+        const std::string name = "/*?*?...Z (" + std::to_string(pattern.size()) + " bytes)";
+        const bool shown = pattern.size() <= 40 || pattern.size() % 64 == 0;
+        if (report(name, serialise(pattern), repeats, shown) > 250'000) {
+            std::printf("  (stopped growing: each two bytes more take about three times longer)\n");
             break;
         }
     }
@@ -186,12 +236,7 @@ void measurePatterns()
         {"bundle of 200 ordinary patterns", bundleOf(std::vector<std::string>(200, "/quendal/dimmer/[1-4]/level"))},
     };
     for (const auto& [name, datagram] : shapes) {
-        const double us = worstMicroseconds(rig, datagram, 50);
-        std::printf("  %-40s %4zu bytes  %12.1f us\n", name.c_str(), datagram.size(), us);
-        if (us > worst) {
-            worst = us;
-            worstName = name;
-        }
+        report(name, datagram, 20, true);
     }
     std::printf("  worst: %.1f us (%s)\n\n", worst, worstName.c_str());
 }
@@ -244,6 +289,7 @@ void measureReflection()
 
 int main()
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     measurePatterns();
     measureReflection();
     return 0;
