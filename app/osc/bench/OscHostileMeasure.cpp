@@ -215,12 +215,14 @@ void measurePatterns()
         return cost;
     };
     // "/*?*?...*?Z", two bytes more each time, until one datagram takes a quarter of a second.
+    double last = 0;
     for (std::size_t pairs = 6; 2 + 2 * pairs <= 256; ++pairs) {
         const std::string pattern = "/" + repeated("*?", pairs) + "Z";
-        const int repeats = pairs < 12 ? 20 : 1;
+        const int repeats = last > 10'000 ? 1 : 20;
         const std::string name = "/*?*?...Z (" + std::to_string(pattern.size()) + " bytes)";
         const bool shown = pattern.size() <= 40 || pattern.size() % 64 == 0;
-        if (report(name, serialise(pattern), repeats, shown) > 250'000) {
+        last = report(name, serialise(pattern), repeats, shown);
+        if (last > 250'000) {
             std::printf("  (stopped growing: each two bytes more take about three times longer)\n");
             break;
         }
