@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quendal::app::remote {
+
+// What the page's server spends on its clients, all in one place. The figures leave room for
+// eight pages, a few reloads and a phone or two that lost their connection, and make a client
+// that tries to hold more than that pay with its own connections, not the desk's.
+struct ServerLimits {
+    int maxConnections = 64; // open at once, in all
+    // From one address: all eight pages in one browser, with the six connections a browser
+    // keeps to a server for the page's files, and two to spare.
+    int maxConnectionsPerAddress = 16;
+    std::int64_t requestTimeoutMs = 10'000; // from a request's first byte to its last
+    std::int64_t idleTimeoutMs = 30'000;    // a kept-alive connection with no request
+    std::int64_t acceptPauseMs = 1'000;     // no descriptor left: accept again after this
+    std::int64_t acceptNoteSpacingMs = 60'000; // the log says so at most this often
+    std::int64_t refusalLingerMs = 2'000;   // a refused client gets this long to take its reply
+    std::size_t maxHeadBytes = 8 * 1024;    // request line and headers
+    int maxHeaderLines = 64;
+    std::size_t maxBodyBytes = 1024;        // the largest body any request here needs
+    std::size_t chunkFramingBytes = 1024;   // a chunked body may spend this much more on framing
+    // Read from one connection at a time: a WebSocket frame of the largest message fits, and a
+    // flood is handled in slices this size, each followed by the other clients' turn.
+    std::int64_t readSliceBytes = 64 * 1024 + 64;
+    // Replies queued for a page that does not read them: its commands are left unread past
+    // the first figure, and the connection is cut past the second.
+    std::int64_t unreadRepliesSoftBytes = 64 * 1024;
+    std::int64_t unreadRepliesHardBytes = 256 * 1024;
+};
+
+// Follows one HTTP connection's bytes as they arrive, ahead of Qt's parser, so a request over
+// a limit is refused before it is buffered. It reads no more of HTTP than it must: where the
+// head ends, and from that bounded head the body's length, whether it is chunked, and whether
+// the client wants the connection closed after the reply.
+class RequestMeter {
+public:
+    enum class Verdict { fine, headTooLarge, bodyTooLarge };
+
+    explicit RequestMeter(const ServerLimits& limits) : limits_(limits) {}
+
+    // The next bytes of the connection, in order. A verdict other than fine is final.
+    Verdict feed(std::string_view bytes);
+    // The request has been answered; the next bytes start a new one.
+    void nextRequest();
+
+    // Some byte of the current request has arrived.
+    bool started() const { return started_; }
+    bool headComplete() const { return headDone_; }
+    // "Connection: close", or HTTP/1.0 without "Connection: keep-alive".
+    bool wantsClose() const { return wantsClose_; }
+
+private:
+    Verdict headEnded();
+
+    ServerLimits limits_;
+    std::string head_;
+    int lines_ = 0;
+    bool started_ = false;
+    bool headDone_ = false;
+    bool chunked_ = false;
+    bool wantsClose_ = false;
+    std::uint64_t chunkedBytes_ = 0;
+};
+
+} // namespace quendal::app::remote
