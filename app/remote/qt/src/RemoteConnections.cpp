@@ -81,6 +81,9 @@ void RemoteConnections::incomingConnection(qintptr descriptor)
 
     // The socket reads at most a slice at a time, so one client's flood is handled in turns.
     socket->setReadBufferSize(limits_.readSliceBytes);
+    if (limits_.sendBufferBytes > 0) {
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, limits_.sendBufferBytes);
+    }
     // Each read passes the meter first, then Qt's parser (connected while the connection is
     // handed over), then the note of what the parser left.
     connect(socket, &QTcpSocket::readyRead, this, [this, connection] { arrived(*connection); });

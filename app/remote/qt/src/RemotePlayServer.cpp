@@ -32,9 +32,6 @@ namespace {
 
 using StatusCode = QHttpServerResponder::StatusCode;
 
-// Qt's own limit on one incoming WebSocket message; anything between our limit and this is
-// read and refused with a reply, anything beyond closes the connection.
-constexpr qint64 kLargestReadMessage = 64 * 1024;
 constexpr int kCloseAnswerMs = 5000;
 
 QByteArray contentType(const QString& name)
@@ -397,8 +394,10 @@ void RemotePlayServer::admit(QWebSocket* socket)
         refuse(socket, kCloseTooManyClients, QStringLiteral("Too many remote clients"));
         return;
     }
-    socket->setMaxAllowedIncomingMessageSize(kLargestReadMessage);
-    socket->setMaxAllowedIncomingFrameSize(kLargestReadMessage);
+    // Qt's own limit on one incoming message: anything between our limit and this is read and
+    // refused with a reply, anything beyond closes the connection.
+    socket->setMaxAllowedIncomingMessageSize(limits_.largestMessageBytes);
+    socket->setMaxAllowedIncomingFrameSize(limits_.largestMessageBytes);
     socket->setReadBufferSize(limits_.readSliceBytes);
     Client& client = clients_.emplace_back();
     client.socket = socket;

@@ -32,11 +32,15 @@ const ServerLimits kLimits;
 // bytes given and reads only when told, as an attacker's client would.
 class RawClient {
 public:
-    explicit RawClient(quint16 port, const char* from = "127.0.0.1")
+    // receiveBuffer: the kernel's buffer for what the server sends, when it should be small.
+    explicit RawClient(quint16 port, const char* from = "127.0.0.1", int receiveBuffer = 0)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd_ < 0) {
             return;
+        }
+        if (receiveBuffer > 0) {
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         }
         sockaddr_in local{};
         local.sin_family = AF_INET;
@@ -151,6 +155,23 @@ protected:
     }
 
     std::string hostLine() const { return "Host: " + base.toStdString() + "\r\n"; }
+
+    // Opens a page's WebSocket by hand, as a client that may never read again.
+    void openRaw(RawClient& client, const std::string& token)
+    {
+        exchange(client,
+                 "GET /ws?token=" + token + " HTTP/1.1\r\n" + hostLine()
+                     + "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                       "Sec-WebSocket-Version: 13\r\nOrigin: http://"
+                     + base.toStdString() + "\r\n\r\n",
+                 "\"type\":\"snapshot\"");
+    }
+
+    // A masked frame; a mask of zeros leaves the payload as it is.
+    static std::string frame(char opcode, const std::string& payload)
+    {
+        return std::string{static_cast<char>(0x80 | opcode), static_cast<char>(0x80 | payload.size()), 0, 0, 0, 0} + payload;
+    }
 };
 
 struct Oversized {
@@ -200,10 +221,8 @@ TEST_P(RefusesOversized, AtTheLimitWithoutBufferingTheRest)
     EXPECT_LT(residentKiB() - rssBefore, 8 * 1024) << "KiB more resident after the flood";
     EXPECT_EQ(server.connectionFigures().refusedTooLarge, 1);
     client.poll();
-    if (!client.received.empty()) { // a reset may overtake the reply; when it came, it is this
-        EXPECT_EQ(client.received.substr(0, c.status.size()), c.status) << client.received.substr(0, 200);
-        EXPECT_NE(client.received.find("Connection: close\r\n"), std::string::npos);
-    }
+    EXPECT_EQ(client.received.substr(0, c.status.size()), c.status) << client.received.substr(0, 200);
+    EXPECT_NE(client.received.find("Connection: close\r\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -435,20 +454,13 @@ TEST_F(RemoteServerLimits, AFloodingPageThatNeverReadsDelaysAnotherPagesLeverByU
     auto player = openSignedIn();
     const std::string token = signIn().toStdString();
     RawClient flooder(server.port(), "127.0.0.2");
-    exchange(flooder,
-             "GET /ws?token=" + token + " HTTP/1.1\r\n" + hostLine()
-                 + "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                   "Sec-WebSocket-Version: 13\r\nOrigin: http://"
-                 + base.toStdString() + "\r\n\r\n",
-             "\"type\":\"snapshot\"");
+    openRaw(flooder, token);
     ASSERT_EQ(server.clientCount(), 2);
 
-    // Masked text frames (a mask of zeros leaves the text as it is), whole frames to a block.
-    const std::string command = R"({"cmd":"lever","n":1,"level":7})";
-    const std::string frame = std::string{'\x81', static_cast<char>(0x80 | command.size()), 0, 0, 0, 0} + command;
+    // Whole frames to a block, so the block can be sent over and over.
     std::string block;
     while (block.size() < 64 * 1024) {
-        block += frame;
+        block += frame(1, R"({"cmd":"lever","n":1,"level":7})");
     }
     std::size_t at = 0;
     std::size_t flooded = 0;
@@ -476,6 +488,36 @@ TEST_F(RemoteServerLimits, AFloodingPageThatNeverReadsDelaysAnotherPagesLeverByU
     EXPECT_GT(flooded, 1u << 20) << "bytes of flood";
     EXPECT_GT(server.droppedCommands(), 10'000);
     EXPECT_FALSE(player->closed);
+}
+
+TEST_F(RemoteServerLimits, APageThatLeavesWhatItIsSentUnreadHasItsCommandsLeftUnreadThenIsCutOff)
+{
+    // Small bounds, so a few hundred messages reach them.
+    ServerLimits small;
+    small.unreadRepliesSoftBytes = 4 * 1024;
+    small.unreadRepliesHardBytes = 16 * 1024;
+    small.sendBufferBytes = 4096; // else the kernel takes megabytes before the desk's queue grows
+    server.stop();
+    server.setLimits(small);
+    ASSERT_TRUE(server.start(kLoopback, 0).isEmpty());
+    base = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    RawClient deaf(server.port(), "127.0.0.1", 1024);
+    openRaw(deaf, signIn().toStdString());
+    ASSERT_EQ(server.clientCount(), 1);
+
+    // Each binary message earns an error message while the page reads; the desk's changes go to
+    // it either way. It reads nothing, so once the connection's buffers are full the queue grows.
+    const std::string binary = frame(2, "x");
+    for (int round = 0; round < 2000 && server.unreadPagesClosed() == 0; ++round) {
+        deaf.sendSome(binary);
+        desk.slider(1 + round % 24).setValue((round / 24) % 2 == 0 ? 100 : 200);
+        clock.advanceMs(kStateMessageSpacingMs);
+        quendal::testing::processEventsUntil([] { return false; }, std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(server.unreadPagesClosed(), 1);
+    EXPECT_GT(server.droppedCommands(), 0) << "past the first bound its commands are left unread";
+    ASSERT_TRUE(waitFor([&] { return server.clientCount() == 0; }));
+    EXPECT_THAT(log.lines, Contains("Remote 127.0.0.1: page closed"));
 }
 
 } // namespace

@@ -24,9 +24,15 @@ struct ServerLimits {
     int maxHeaderLines = 64;
     std::size_t maxBodyBytes = 1024;        // the largest body any request here needs
     std::size_t chunkFramingBytes = 1024;   // a chunked body may spend this much more on framing
-    // Read from one connection at a time: a WebSocket frame of the largest message fits, and a
-    // flood is handled in slices this size, each followed by the other clients' turn.
-    std::int64_t readSliceBytes = 64 * 1024 + 64;
+    // A WebSocket message larger than this closes the connection (up to it, one over the
+    // command limit is answered with a refusal).
+    std::int64_t largestMessageBytes = 16 * 1024;
+    // Read from one connection at a time: a whole request, or a WebSocket frame of the largest
+    // message, fits; a flood is handled in slices this size, each followed by the other
+    // clients' turn.
+    std::int64_t readSliceBytes = 16 * 1024 + 64;
+    // The kernel's send buffer for each connection; 0 leaves it to the kernel's own sizing.
+    int sendBufferBytes = 0;
     // Replies queued for a page that does not read them: its commands are left unread past
     // the first figure, and the connection is cut past the second.
     std::int64_t unreadRepliesSoftBytes = 64 * 1024;
