@@ -91,10 +91,12 @@ def sign_in(port, timeout):
                 reply += chunk
                 if b"\r\n\r\n" in reply and reply.rstrip().endswith(b"}"):
                     break
+    except socket.timeout:
+        return None
     except OSError:
-        return None
+        return "refused", None
     if not reply.startswith(b"HTTP/1.1 "):
-        return None
+        return None if time.monotonic() >= deadline else ("refused", None)
     status = int(reply[9:12])
     token = json.loads(reply.split(b"\r\n\r\n", 1)[1] or b"{}").get("token") if status == 200 else None
     return status, token
@@ -109,12 +111,16 @@ def descriptors_case(program, limit):
         s.setblocking(False)
         s.connect_ex((HOST, server.port))
         held.append(s)
+    opened = time.monotonic()
     time.sleep(1.0)
     before = server.cpu_seconds()
     time.sleep(2.0)
     cpu = (server.cpu_seconds() - before) / 2.0 * 100
     open_descriptors = server.descriptors()
     answer = sign_in(server.port, 3.0)
+    # Still held, but past the time a connection may stay silent.
+    time.sleep(max(0.0, 11.5 - (time.monotonic() - opened)))
+    later = sign_in(server.port, 3.0)
     for s in held:
         s.close()
     released = time.monotonic()
@@ -130,7 +136,8 @@ def descriptors_case(program, limit):
     cpu_after = (server.cpu_seconds() - before) * 100
     print(f"descriptors (limit {limit}, 1,100 idle connections): {open_descriptors} descriptors open in the server, "
           f"{cpu:.0f} % of a core while held; sign-in meanwhile: "
-          f"{answer[0] if answer else 'no answer in 3 s'}; after letting go a sign-in works in "
+          f"{answer[0] if answer else 'no answer in 3 s'}; 11.5 s after connecting, still held: "
+          f"{later[0] if later else 'no answer in 3 s'}; after letting go a sign-in works in "
           f"{f'{recovered:.2f} s' if recovered is not None else 'not within 20 s'}, then {cpu_after:.0f} % of a core")
     server.close()
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ RemoteConnections::RemoteConnections(const ServerLimits& limits, TimerFactory& t
       acceptPause_(timers.createTimer())
 {
     acceptPause_->setCallback([this] { acceptAgain(); });
-    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) { acceptFailed(error); });
+    connect(this, &QTcpServer::acceptError, this, [this] { acceptFailed(); });
 }
 
 RemoteConnections::~RemoteConnections()
@@ -55,6 +56,7 @@ RemoteConnections::~RemoteConnections()
 
 void RemoteConnections::incomingConnection(qintptr descriptor)
 {
+    failuresInARow_ = 0;
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
@@ -62,7 +64,7 @@ void RemoteConnections::incomingConnection(qintptr descriptor)
         return;
     }
     const QString address = addressText(socket->peerAddress());
-    if (static_cast<int>(open_.size()) >= limits_.maxConnections
+    if (static_cast<int>(open_.size()) >= connectionCeiling()
         || perAddress_.value(address) >= limits_.maxConnectionsPerAddress) {
         ++figures_.refusedAtAdmission;
         socket->abort();
@@ -225,21 +227,52 @@ void RemoteConnections::release(Connection& connection)
     }
 }
 
-void RemoteConnections::acceptFailed(QAbstractSocket::SocketError error)
+void RemoteConnections::acceptFailed()
 {
+    // Qt stops accepting after a failure and never starts again by itself. It also keeps the
+    // first error of its listening socket for good, so after one shortage every empty queue of
+    // connections reads as another: whether a descriptor can be had now is the real question.
+    const int probe = ::fcntl(static_cast<int>(socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0) {
+        ::close(probe);
+        // Nothing is short. Accept again at once, unless failures come in a row with no
+        // connection between them: then wait, rather than fail in a loop.
+        if (++failuresInARow_ < 64) {
+            resumeAccepting();
+            return;
+        }
+        pauseAccepting();
+        paused_ = true;
+        acceptPause_->startSingleShot(limits_.acceptPauseMs);
+        return;
+    }
     ++figures_.acceptFailures;
-    // Qt stops accepting after such a failure and never starts again by itself; accepting
-    // again in a loop would spin on the same failure. So: wait for a descriptor to be freed,
-    // or a short pause for one freed elsewhere in the program.
     pauseAccepting();
     paused_ = true;
     acceptPause_->startSingleShot(limits_.acceptPauseMs);
+    // The desk must still be able to save its state and write its log: the newest connections
+    // that carry no page make room (and accepting resumes as they close), and no more are
+    // taken for a while.
     const std::int64_t now = clock_.nowMicroseconds();
+    shortageCeiling_ = std::max(0, static_cast<int>(open_.size()) - limits_.descriptorsLeftSpare);
+    shortageUntilUs_ = now + limits_.descriptorShortageMs * 1000;
+    std::vector<QPointer<QTcpSocket>> shed;
+    std::size_t remaining = open_.size();
+    for (auto it = open_.rbegin(); it != open_.rend() && remaining > static_cast<std::size_t>(shortageCeiling_); ++it) {
+        if (!(*it)->takenOver && (*it)->socket) {
+            shed.push_back((*it)->socket);
+            --remaining;
+        }
+    }
+    figures_.shed += static_cast<int>(shed.size());
     if (pauseNotedUs_ < 0 || now - pauseNotedUs_ >= limits_.acceptNoteSpacingMs * 1000) {
         pauseNotedUs_ = now;
-        note_(error == QAbstractSocket::SocketResourceError
-                  ? "Remote play: no file descriptor left for a new connection; new connections wait until one is free"
-                  : "Remote play: a new connection could not be accepted: " + errorString().toStdString());
+        note_("Remote play: no file descriptor left for a new connection; new connections wait until one is free");
+    }
+    for (const QPointer<QTcpSocket>& socket : shed) {
+        if (socket) {
+            socket->abort();
+        }
     }
 }
 
@@ -251,6 +284,13 @@ void RemoteConnections::acceptAgain()
     if (isListening()) {
         resumeAccepting();
     }
+}
+
+int RemoteConnections::connectionCeiling() const
+{
+    return shortageUntilUs_ >= 0 && clock_.nowMicroseconds() < shortageUntilUs_
+               ? std::min(shortageCeiling_, limits_.maxConnections)
+               : limits_.maxConnections;
 }
 
 RemoteConnections::Connection* RemoteConnections::find(const QTcpSocket* socket) const

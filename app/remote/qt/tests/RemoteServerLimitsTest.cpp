@@ -7,6 +7,7 @@
 #include <QHostInfo>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -401,8 +402,8 @@ TEST_F(RemoteServerLimits, HeadHasNoBodyAndAClientThatAsksForCloseGetsIt)
 }
 
 // Out of descriptors, in a process whose limit is lowered to what it has open and a few more:
-// the server stops accepting instead of failing to accept in a loop, tries again after a pause
-// or once a connection closes, and a sign-in works as soon as descriptors are free.
+// the server gives descriptors back to the rest of the program, does not fail to accept in a
+// loop, and a sign-in works once the clients have gone.
 TEST_F(RemoteServerLimits, OutOfDescriptorsTheServerWaitsIdleAndAcceptsAgainOnceOneIsFree)
 {
     rlimit before{};
@@ -413,10 +414,11 @@ TEST_F(RemoteServerLimits, OutOfDescriptorsTheServerWaitsIdleAndAcceptsAgainOnce
     } restore{before};
     const auto openNow = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
     rlimit lowered = before;
-    lowered.rlim_cur = static_cast<rlim_t>(openNow + 24);
+    lowered.rlim_cur = static_cast<rlim_t>(openNow + 36);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
 
-    // Twenty clients take twenty of the descriptors before the server has accepted any.
+    // Twenty clients take twenty of the descriptors before the server has accepted any; the
+    // server runs out after about sixteen.
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < 20; ++i) {
         const std::string from = "127.0.0." + std::to_string(2 + i / kLimits.maxConnectionsPerAddress);
@@ -424,22 +426,32 @@ TEST_F(RemoteServerLimits, OutOfDescriptorsTheServerWaitsIdleAndAcceptsAgainOnce
         ASSERT_TRUE(clients.back()->valid());
     }
     ASSERT_TRUE(waitFor([&] { return server.connectionFigures().acceptFailures == 1; }));
-    EXPECT_LT(server.connectionFigures().open, 20);
     EXPECT_THAT(log.lines, Contains(HasSubstr("no file descriptor left for a new connection")));
+    // The newest connections made room for the rest of the program, and the ones still waiting
+    // are closed at once while descriptors are short.
+    ASSERT_TRUE(waitFor([&] {
+        const RemoteConnections::Figures figures = server.connectionFigures();
+        return figures.open + figures.refusedAtAdmission + figures.shed == 20;
+    }));
+    std::vector<int> files;
+    for (int i = 0; i < kLimits.descriptorsLeftSpare; ++i) {
+        files.push_back(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+        EXPECT_GE(files.back(), 0) << "the desk could not open a file";
+    }
+    for (const int file : files) {
+        ::close(file);
+    }
 
-    // Idle while it waits: no accepting in a loop, next to no processor time.
+    // Idle while descriptors are short: no accepting in a loop, next to no processor time.
     const std::int64_t cpuBefore = cpuMicroseconds();
     quendal::testing::processEventsUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_LT(cpuMicroseconds() - cpuBefore, 60'000) << "us of processor time in 300 ms of waiting";
     EXPECT_EQ(server.connectionFigures().acceptFailures, 1);
 
-    // After the pause it tries once more; nothing is free yet, so it waits again.
-    clock.advanceMs(kLimits.acceptPauseMs);
-    ASSERT_TRUE(waitFor([&] { return server.connectionFigures().acceptFailures == 2; }));
-
-    // The clients let go: the server takes what is waiting, and a page signs in.
+    // The clients let go; once the shortage has passed, a page signs in.
     clients.clear();
     ASSERT_TRUE(waitFor([&] { return server.connectionFigures().open == 0; }));
+    clock.advanceMs(kLimits.descriptorShortageMs);
     EXPECT_FALSE(signIn().isEmpty());
     EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                             [](const std::string& line) { return line.find("no file descriptor") != std::string::npos; }),

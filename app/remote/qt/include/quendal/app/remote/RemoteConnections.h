@@ -26,8 +26,10 @@ QString addressText(const QHostAddress& address);
 // server reads it, because Qt's server keeps whatever a client sends and every connection it
 // is given, for as long as the client likes:
 //  - admission: over the limits in all or from one address, a connection is closed at once;
-//  - out of descriptors, it stops accepting until a connection closes or a short pause ends,
-//    instead of failing to accept in a loop;
+//  - out of descriptors, it closes its newest connections that carry no page, leaving a few
+//    descriptors to the rest of the program, takes no more than it then has for a while, and
+//    stops accepting until a connection closes or a short pause ends, instead of failing to
+//    accept in a loop;
 //  - a meter on each connection reads ahead of Qt's parser and refuses a request over a limit
 //    (431, 413) before it is buffered;
 //  - a request must arrive whole within its time, and an idle kept-alive connection is closed.
@@ -52,6 +54,7 @@ public:
         int refusedTooLarge = 0;
         int timedOut = 0;
         int acceptFailures = 0;
+        int shed = 0; // closed to leave descriptors to the rest of the program
     };
     Figures figures() const;
 
@@ -66,8 +69,9 @@ private:
     void timedOut(Connection& connection);
     void refuse(Connection& connection, int status, const char* statusText, const char* error);
     void release(Connection& connection);
-    void acceptFailed(QAbstractSocket::SocketError error);
+    void acceptFailed();
     void acceptAgain();
+    int connectionCeiling() const;
     Connection* find(const QTcpSocket* socket) const;
 
     ServerLimits limits_;
@@ -78,7 +82,10 @@ private:
     QHash<QString, int> perAddress_;
     std::unique_ptr<Timer> acceptPause_;
     bool paused_ = false;
+    int failuresInARow_ = 0;
     std::int64_t pauseNotedUs_ = -1;
+    int shortageCeiling_ = 0;
+    std::int64_t shortageUntilUs_ = -1;
     Figures figures_;
 };
 

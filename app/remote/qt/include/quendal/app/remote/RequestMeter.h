@@ -19,6 +19,11 @@ struct ServerLimits {
     std::int64_t idleTimeoutMs = 30'000;    // a kept-alive connection with no request
     std::int64_t acceptPauseMs = 1'000;     // no descriptor left: accept again after this
     std::int64_t acceptNoteSpacingMs = 60'000; // the log says so at most this often
+    // Out of descriptors, the server closes its newest connections that carry no page so that
+    // this many are left for the rest of the program (the desk's state, the log), and takes no
+    // more connections than it then has for this long.
+    int descriptorsLeftSpare = 8;
+    std::int64_t descriptorShortageMs = 10'000;
     std::int64_t refusalLingerMs = 2'000;   // a refused client gets this long to take its reply
     std::size_t maxHeadBytes = 8 * 1024;    // request line and headers
     int maxHeaderLines = 64;
