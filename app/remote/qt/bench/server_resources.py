@@ -10,6 +10,7 @@ some under `prlimit --nofile`, and prints figures; it checks nothing. The cases:
                    desktop limit): its processor time over 2 s while they are held, whether a
                    sign-in is answered meanwhile, and how long after they are let go one is.
   descriptors-low  the same with 40 descriptors, so they run out before the server's own limits.
+  descriptors-many 1,500 idle connections and 1,024 descriptors.
   body-length      a 100 MB body with Content-Length, to /session;
   body-chunked     the same, chunked;
   header-line      a 100 MB header line;
@@ -102,23 +103,28 @@ def sign_in(port, timeout):
     return status, token
 
 
-def descriptors_case(program, limit):
+def descriptors_case(program, limit, connections=1100):
     server = Server(program, descriptors=limit)
     held = []
-    for i in range(1100):
+    for i in range(connections):
         s = socket.socket()
         s.bind((f"127.0.0.{2 + i // 15}", 0))
         s.setblocking(False)
         s.connect_ex((HOST, server.port))
         held.append(s)
     opened = time.monotonic()
-    time.sleep(1.0)
+    # Until the server has taken what it will take.
+    counts = []
+    while time.monotonic() - opened < 40 and (len(counts) < 16 or len(set(counts[-16:])) > 1):
+        counts.append(server.descriptors())
+        time.sleep(0.5)
+    opened = time.monotonic()
     before = server.cpu_seconds()
     time.sleep(2.0)
     cpu = (server.cpu_seconds() - before) / 2.0 * 100
     open_descriptors = server.descriptors()
     answer = sign_in(server.port, 3.0)
-    # Still held, but past the time a connection may stay silent.
+    # Still held, past the time a connection may stay silent.
     time.sleep(max(0.0, 11.5 - (time.monotonic() - opened)))
     later = sign_in(server.port, 3.0)
     for s in held:
@@ -134,7 +140,7 @@ def descriptors_case(program, limit):
     before = server.cpu_seconds()
     time.sleep(1.0)
     cpu_after = (server.cpu_seconds() - before) * 100
-    print(f"descriptors (limit {limit}, 1,100 idle connections): {open_descriptors} descriptors open in the server, "
+    print(f"descriptors (limit {limit}, {connections} idle connections): {open_descriptors} descriptors open in the server, "
           f"{cpu:.0f} % of a core while held; sign-in meanwhile: "
           f"{answer[0] if answer else 'no answer in 3 s'}; 11.5 s after connecting, still held: "
           f"{later[0] if later else 'no answer in 3 s'}; after letting go a sign-in works in "
@@ -311,6 +317,8 @@ def main():
             descriptors_case(program, 1024)
         elif case == "descriptors-low":
             descriptors_case(program, 40)
+        elif case == "descriptors-many":
+            descriptors_case(program, 1024, 1500)
         elif case == "body-length":
             oversized_case(program, case, b"POST /session HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n"
                            b"Content-Length: %d\r\n\r\n" % hundred, b"a", hundred)

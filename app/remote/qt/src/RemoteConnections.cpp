@@ -112,7 +112,7 @@ void RemoteConnections::arrived(Connection& connection)
         refuse(connection, 431, "Request Header Fields Too Large", "Request head too large");
         return;
     case RequestMeter::Verdict::bodyTooLarge:
-        refuse(connection, 413, "Payload Too Large", "Request too long");
+        refuse(connection, 413, "Request Entity Too Large", "Request too long");
         return;
     case RequestMeter::Verdict::fine:
         break;
