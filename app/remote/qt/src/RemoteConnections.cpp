@@ -258,7 +258,8 @@ void RemoteConnections::acceptFailed()
     shortageUntilUs_ = now + limits_.descriptorShortageMs * 1000;
     std::vector<QPointer<QTcpSocket>> shed;
     std::size_t remaining = open_.size();
-    for (auto it = open_.rbegin(); it != open_.rend() && remaining > static_cast<std::size_t>(shortageCeiling_); ++it) {
+    const auto ceiling = static_cast<std::size_t>(shortageCeiling_);
+    for (auto it = open_.rbegin(); it != open_.rend() && remaining > ceiling; ++it) {
         if (!(*it)->takenOver && (*it)->socket) {
             shed.push_back((*it)->socket);
             --remaining;

@@ -145,7 +145,8 @@ private:
                 return jsonError(StatusCode::PayloadTooLarge, "Request too long");
             }
             const RemotePlayServer::Reply reply = server_.signIn(request.remoteAddress(), request.body());
-            return {static_cast<StatusCode>(reply.status), "application/json", reply.body, {{"Cache-Control", "no-store"}}};
+            return {static_cast<StatusCode>(reply.status), "application/json", reply.body,
+                    {{"Cache-Control", "no-store"}}};
         }
         const auto file = server_.pageFiles().constFind(path);
         if (file == server_.pageFiles().constEnd()) {
@@ -220,7 +221,8 @@ QString RemotePlayServer::start(const QHostAddress& address, quint16 port)
 {
     stop();
     auto front = std::make_unique<RemoteHttpFront>(*this);
-    auto* listener = new RemoteConnections(limits_, timers_, clock_, [this](const std::string& text) { note(text); }, front.get());
+    auto* listener = new RemoteConnections(
+        limits_, timers_, clock_, [this](const std::string& text) { note(text); }, front.get());
     if (!listener->listen(address, port)) {
         const QString where = address == QHostAddress::Any ? QStringLiteral("all networks") : address.toString();
         const QString problem =
@@ -306,7 +308,8 @@ bool RemotePlayServer::hostAccepted(const QString& host)
         return false;
     }
     const std::int64_t now = clock_.nowMicroseconds();
-    if (!acceptedHosts_.contains(host, Qt::CaseInsensitive) && (acceptedHostsUs_ == 0 || now - acceptedHostsUs_ >= kHostNamesRefreshUs)) {
+    if (!acceptedHosts_.contains(host, Qt::CaseInsensitive)
+        && (acceptedHostsUs_ == 0 || now - acceptedHostsUs_ >= kHostNamesRefreshUs)) {
         acceptedHosts_ = ownNames();
         acceptedHostsUs_ = now;
     }
