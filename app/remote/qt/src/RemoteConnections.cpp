@@ -134,18 +134,20 @@ void RemoteConnections::settled(Connection& connection)
     connection.carried = connection.socket ? connection.socket->bytesAvailable() : 0;
 }
 
-bool RemoteConnections::requestTaken(QTcpSocket* socket)
+RemoteConnections::AfterReply RemoteConnections::requestTaken(QTcpSocket* socket)
 {
     Connection* connection = find(socket);
     if (!connection) {
-        return false;
+        return AfterReply::keepOpen;
     }
-    const bool close = connection->meter.wantsClose();
+    const AfterReply after = connection->meter.wantsClose()      ? AfterReply::close
+                             : connection->meter.asksKeepAlive() ? AfterReply::keepOpenAndSaySo
+                                                                 : AfterReply::keepOpen;
     connection->meter.nextRequest();
     connection->requestTaken = true;
     connection->idle = true;
     connection->timer->startSingleShot(limits_.idleTimeoutMs);
-    return close;
+    return after;
 }
 
 void RemoteConnections::takenOver(const QHostAddress& peer, quint16 peerPort)

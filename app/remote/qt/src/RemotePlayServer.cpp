@@ -99,18 +99,18 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
-        const bool close = server_.listener_ && server_.listener_->requestTaken(socket);
+        const AfterReply after = server_.listener_ ? server_.listener_->requestTaken(socket) : AfterReply::keepOpen;
         const QString path = request.url().path(QUrl::FullyEncoded);
         if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
             return path == QLatin1String("/ws"); // checked again, with the rest, once upgraded
         }
-        send(request, socket, answer(request, path), close);
+        send(request, socket, answer(request, path), after);
         return true;
     }
 
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
-        send(request, socket, notFound(), false);
+        send(request, socket, notFound(), AfterReply::keepOpen);
     }
 
 private:
@@ -167,7 +167,8 @@ private:
 
     // One way out for every answer: HEAD gets the headers alone, and a client that asked for
     // the connection to close (or spoke HTTP/1.0 without keep-alive) has it closed.
-    void send(const QHttpServerRequest& request, QTcpSocket* socket, const Answer& answer, bool close)
+    using AfterReply = RemoteConnections::AfterReply;
+    void send(const QHttpServerRequest& request, QTcpSocket* socket, const Answer& answer, AfterReply after)
     {
         QHttpServerResponder responder = makeResponder(request, socket);
         responder.writeStatusLine(answer.status);
@@ -176,11 +177,13 @@ private:
             responder.writeHeader(name, value);
         }
         responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
-        if (close) {
+        if (after == AfterReply::close) {
             responder.writeHeader("Connection", "close");
+        } else if (after == AfterReply::keepOpenAndSaySo) {
+            responder.writeHeader("Connection", "keep-alive");
         }
         responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray() : answer.body);
-        if (close) {
+        if (after == AfterReply::close) {
             socket->disconnectFromHost();
         }
     }

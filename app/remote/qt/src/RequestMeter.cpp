@@ -129,6 +129,7 @@ RequestMeter::Verdict RequestMeter::headEnded()
         }
     }
     wantsClose_ = close || (http10 && !keepAlive);
+    asksKeepAlive_ = http10 && !wantsClose_;
     // Qt reads a chunked body by its chunks whatever the length says; that is counted as it comes.
     if (!chunked_ && length > limits_.maxBodyBytes) {
         return Verdict::bodyTooLarge;
@@ -144,6 +145,7 @@ void RequestMeter::nextRequest()
     headDone_ = false;
     chunked_ = false;
     wantsClose_ = false;
+    asksKeepAlive_ = false;
     chunkedBytes_ = 0;
 }
 

@@ -394,6 +394,12 @@ TEST_F(RemoteServerLimits, HeadHasNoBodyAndAClientThatAsksForCloseGetsIt)
     EXPECT_TRUE(old.closed) << "HTTP/1.0 without keep-alive";
     EXPECT_TRUE(oldReply.ends_with("console.log(\"test page\");\n")) << oldReply;
 
+    RawClient oldKept(server.port());
+    const std::string oldKeptReply =
+        exchange(oldKept, "GET /app.js HTTP/1.0\r\n" + hostLine() + "Connection: keep-alive\r\n\r\n", "test page\");\n");
+    EXPECT_NE(oldKeptReply.find("Connection: keep-alive\r\n"), std::string::npos) << "HTTP/1.0 keeps it only when told";
+    EXPECT_TRUE(stillOpen(oldKept));
+
     RawClient kept(server.port());
     exchange(kept, "GET /app.js HTTP/1.1\r\n" + hostLine() + "\r\n", "test page\");\n");
     EXPECT_EQ(kept.received.find("Connection: close"), std::string::npos);

@@ -97,6 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                   Verdict::bodyTooLarge, false, false}),
     quendal::testing::caseName);
 
+TEST(RequestMeterRequests, OnlyAnHttp10ClientAsksForKeepAliveToBeSaid)
+{
+    RequestMeter old{ServerLimits{}};
+    old.feed("GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+    EXPECT_TRUE(old.asksKeepAlive());
+    RequestMeter current{ServerLimits{}};
+    current.feed("GET / HTTP/1.1\r\nConnection: keep-alive\r\n\r\n");
+    EXPECT_FALSE(current.asksKeepAlive()) << "HTTP/1.1 keeps the connection without being told";
+}
+
 TEST(RequestMeterRequests, EachRequestOnAConnectionIsMeteredAfresh)
 {
     RequestMeter meter{ServerLimits{}};

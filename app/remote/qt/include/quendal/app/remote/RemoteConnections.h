@@ -42,9 +42,10 @@ public:
                       QObject* parent = nullptr);
     ~RemoteConnections() override;
 
-    // Qt's server has taken a whole request from the socket and answers it now. True when the
-    // client asked for the connection to be closed after the reply.
-    bool requestTaken(QTcpSocket* socket);
+    // What becomes of a connection after the reply, as its client asked.
+    enum class AfterReply { keepOpen, keepOpenAndSaySo, close };
+    // Qt's server has taken a whole request from the socket and answers it now.
+    AfterReply requestTaken(QTcpSocket* socket);
     // A WebSocket now carries the connection from this peer.
     void takenOver(const QHostAddress& peer, quint16 peerPort);
 

@@ -28,6 +28,9 @@ public:
     bool headComplete() const { return headDone_; }
     // "Connection: close", or HTTP/1.0 without "Connection: keep-alive".
     bool wantsClose() const { return wantsClose_; }
+    // HTTP/1.0 with "Connection: keep-alive": such a client keeps the connection only when the
+    // reply says so too.
+    bool asksKeepAlive() const { return asksKeepAlive_; }
 
 private:
     Verdict headEnded();
@@ -39,6 +42,7 @@ private:
     bool headDone_ = false;
     bool chunked_ = false;
     bool wantsClose_ = false;
+    bool asksKeepAlive_ = false;
     std::uint64_t chunkedBytes_ = 0;
 };
 
