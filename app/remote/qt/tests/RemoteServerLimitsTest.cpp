@@ -341,7 +341,8 @@ TEST_P(ChecksHost, OnlyTheDesksOwnNames)
     fill("%MACHINE%", QHostInfo::localHostName().toStdString());
     RawClient client(server.port());
     const std::string reply =
-        exchange(client, "GET / HTTP/1.1\r\n" + (host.empty() ? "" : "Host: " + host + "\r\n") + "Connection: close\r\n\r\n");
+        exchange(client, "GET / HTTP/1.1\r\n" + (host.empty() ? "" : "Host: " + host + "\r\n")
+                             + "Connection: close\r\n\r\n");
     EXPECT_EQ(reply.substr(0, 12), GetParam().status) << reply.substr(0, 200);
 }
 
@@ -500,7 +501,8 @@ TEST_F(RemoteServerLimits, AFloodingPageThatNeverReadsDelaysAnotherPagesLeverByU
         player->send({{"cmd", "lever"}, {"n", 5}, {"level", level}});
         ASSERT_TRUE(quendal::testing::processEventsUntil([&] { return flood(), desk.slider(5).value() == level; },
                                                          std::chrono::milliseconds(5000)));
-        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        worstMs = std::max(worstMs, took.count());
     }
     EXPECT_LT(worstMs, 50.0) << "ms for the other page's lever, at the worst";
     EXPECT_GT(flooded, 1u << 20) << "bytes of flood";
