@@ -7,8 +7,10 @@ Starts a fresh remote_server_host for each case (the server alone, see RemoteSer
 some under `prlimit --nofile`, and prints figures; it checks nothing. The cases:
 
   descriptors      1,100 idle connections, the server limited to 1,024 descriptors (the usual
-                   desktop limit): its processor time over 2 s while they are held, whether a
-                   sign-in is answered meanwhile, and how long after they are let go one is.
+                   desktop limit): its descriptors and a sign-in 1 s after they connect, then,
+                   once its count of descriptors has settled, its processor time over 2 s while
+                   they are held, whether a sign-in is answered meanwhile and 11.5 s later,
+                   and how long after they are let go one is.
   descriptors-low  the same with 40 descriptors, so they run out before the server's own limits.
   descriptors-many 1,500 idle connections and 1,024 descriptors.
   body-length      a 100 MB body with Content-Length, to /session;
@@ -113,6 +115,8 @@ def descriptors_case(program, limit, connections=1100):
         s.connect_ex((HOST, server.port))
         held.append(s)
     opened = time.monotonic()
+    time.sleep(1.0)
+    early = server.descriptors(), sign_in(server.port, 3.0)
     # Until the server has taken what it will take.
     counts = []
     while time.monotonic() - opened < 40 and (len(counts) < 16 or len(set(counts[-16:])) > 1):
@@ -140,9 +144,11 @@ def descriptors_case(program, limit, connections=1100):
     before = server.cpu_seconds()
     time.sleep(1.0)
     cpu_after = (server.cpu_seconds() - before) * 100
-    print(f"descriptors (limit {limit}, {connections} idle connections): {open_descriptors} descriptors open in the server, "
+    print(f"descriptors (limit {limit}, {connections} idle connections): 1 s after connecting {early[0]} descriptors "
+          f"open in the server, a sign-in: {early[1][0] if early[1] else 'no answer in 3 s'}; once it has settled "
+          f"{open_descriptors} descriptors, "
           f"{cpu:.0f} % of a core while held; sign-in meanwhile: "
-          f"{answer[0] if answer else 'no answer in 3 s'}; 11.5 s after connecting, still held: "
+          f"{answer[0] if answer else 'no answer in 3 s'}; 11.5 s later, still held: "
           f"{later[0] if later else 'no answer in 3 s'}; after letting go a sign-in works in "
           f"{f'{recovered:.2f} s' if recovered is not None else 'not within 20 s'}, then {cpu_after:.0f} % of a core")
     server.close()
