@@ -8,6 +8,7 @@
 #include "quendal/application/CommandLine.h"
 #include "quendal/application/DeskApplication.h"
 #include "quendal/application/StartupReport.h"
+#include "quendal/platform/DescriptorLimit.h"
 #include "quendal/ui/MainWindow.h"
 #include "quendal/ui/Resources.h"
 #include "quendal/ui/SignalQuitPath.h"
@@ -62,6 +63,10 @@ int answer(const quendal::application::CommandLineRequest& request)
 int main(int argc, char** argv)
 {
     using namespace quendal;
+
+    // Every connection the remote page's server accepts takes a descriptor, and so does every
+    // file the desk writes; the usual soft limit of 1,024 is far below what the system allows.
+    static_cast<void>(raiseDescriptorLimit());
 
     // Read before anything needs a display, so that help, version and mistakes are answered
     // without one, and a mistake never opens a window.
