@@ -100,7 +100,7 @@ void DeskStateKeeper::write()
     if (!resumeFile_) {
         return;
     }
-    if (saveDeskState(*resumeFile_, desk_.state())) {
+    if (saveDeskState(*resumeFile_, desk_.state(), FileAccess::ownerOnly)) {
         writeFailureReported_ = false;
         return;
     }
@@ -137,7 +137,7 @@ void DeskStateKeeper::saveStateFileAs()
     if (!file) {
         return;
     }
-    if (!saveDeskState(*file, desk_.state())) {
+    if (!saveDeskState(*file, desk_.state(), FileAccess::asBefore)) {
         dialogs_.showMessage("The desk state could not be saved to " + quoted(*file) + ".");
     }
 }

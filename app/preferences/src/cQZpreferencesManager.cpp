@@ -219,7 +219,9 @@ void cQZpreferencesManager::save()
     }
     if (pKeepFileAsIs)
         return;
-    if (!preferences_files::replaceFile(*pPrefsFile, preferences_xml::serialiseDocument(pXMLdata)))
+    // The file holds the remote access code.
+    if (!preferences_files::replaceFile(*pPrefsFile, preferences_xml::serialiseDocument(pXMLdata),
+                                        app::FileAccess::ownerOnly))
         show("Exception in cQZpreferencesManager.save");
 }
 
