@@ -47,6 +47,18 @@ ui::TextFiller richText(const QByteArray& (*resource)())
     return [resource](QTextEdit& area) { ui::tabs::showRichText(area, resource()); };
 }
 
+// The autosave says its trouble where play goes on: a line in the log, a note in the title.
+class WindowNotices final : public app::DeskStateNotices {
+public:
+    WindowNotices(app::EventLogController& log, ui::MainWindow& window) : log_(log), window_(window) {}
+    void logNotice(const std::string& line) override { log_.appendNotice(QString::fromStdString(line)); }
+    void showNotice(const std::string& notice) override { window_.setTitleNote(QString::fromStdString(notice)); }
+
+private:
+    app::EventLogController& log_;
+    ui::MainWindow& window_;
+};
+
 } // namespace
 
 DeskApplication::DeskApplication(DeskApplicationSetup setup)
@@ -96,7 +108,9 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
         deskStateDialogs = ownDeskStateDialogs_.get();
     }
     deskStateDialogs_ = deskStateDialogs;
-    deskState_ = std::make_unique<app::DeskStateKeeper>(*desk_, timers_, *deskStateDialogs, std::move(resumeFile));
+    deskStateNotices_ = std::make_unique<WindowNotices>(*log_, *mainWindow_);
+    deskState_ = std::make_unique<app::DeskStateKeeper>(*desk_, timers_, *deskStateDialogs, *deskStateNotices_,
+                                                        std::move(resumeFile));
     deskStateCommands_ = std::make_unique<app::DeskStateMenuHandler>(*deskState_);
     menus_->addApplicationHandler(*deskStateCommands_);
     app::bindResumeCheckBox(mainWindow_->preferencesTab().CheckBoxResumeDesk(), app_->preferences());

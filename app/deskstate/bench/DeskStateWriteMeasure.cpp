@@ -104,7 +104,8 @@ int main(int argc, char** argv)
     QtTimerFactory timers;
     desk::testing::DeskOnFakes played;
     app::testing::ScriptedDeskStateDialogs dialogs;
-    app::DeskStateKeeper keeper(played.desk, timers, dialogs, file);
+    app::testing::RecordingDeskStateNotices notices;
+    app::DeskStateKeeper keeper(played.desk, timers, dialogs, notices, file);
     // All within one turn of the event loop, as a drag's events are: the timer cannot fire.
     print("desk event with the keeper", timed(kEvents, leverEvents(played.desk)));
     const bool writtenInsideEvents = std::filesystem::exists(file);

@@ -15,6 +15,7 @@ class App;
 class ApplicationMenus;
 class DeskStateDialogs;
 class DeskStateKeeper;
+class DeskStateNotices;
 class DeskStateMenuHandler;
 class DeskPreferencesAdapter;
 class EventLogController;
@@ -137,6 +138,8 @@ private:
     // Before the menus, so that the menus that call it go first.
     std::unique_ptr<app::DeskStateDialogs> ownDeskStateDialogs_;
     app::DeskStateDialogs* deskStateDialogs_ = nullptr;
+    // The autosave's trouble, in the log and the window's title.
+    std::unique_ptr<app::DeskStateNotices> deskStateNotices_;
     std::unique_ptr<app::DeskStateKeeper> deskState_;
     std::unique_ptr<app::DeskStateMenuHandler> deskStateCommands_;
     std::unique_ptr<app::ApplicationMenus> menus_;
