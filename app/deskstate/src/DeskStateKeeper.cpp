@@ -55,7 +55,10 @@ void DeskStateKeeper::resume(bool wanted)
         break;
     }
     std::string message = "The desk state in " + quoted(*resumeFile_) + " could not be used: " + load.fault + ". ";
-    if (const SetAsideCopy copy = setFileAside(*resumeFile_); copy.moved) {
+    if (readOnly_) {
+        // The desk that holds the folder decides what becomes of its file.
+        message += "It is left where it is.";
+    } else if (const SetAsideCopy copy = setFileAside(*resumeFile_); copy.moved) {
         message += "It was set aside as " + quoted(copy.path) + ".";
     } else {
         message += "It could not be set aside as " + quoted(copy.path) + "; it is left where it is.";

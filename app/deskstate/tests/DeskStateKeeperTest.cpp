@@ -275,6 +275,41 @@ INSTANTIATE_TEST_SUITE_P(Failures, DeskStateRetrying,
                                            RetryAfterFailures{"Eight", 8, 30000}),
                          quendal::testing::caseName);
 
+// Another desk holds the folder: this one starts from the state on disk but leaves the file
+// exactly as it is, whatever is played and however it ends.
+TEST_F(DeskStateKeeping, AReadOnlyKeeperResumesButNeverTouchesTheFile)
+{
+    {
+        DeskRun first(folder.path());
+        playALook(first.fakes.desk);
+        first.keeper.flush();
+    }
+    const std::string kept = readFile(file());
+    const DeskState look = loadDeskState(file()).state;
+    {
+        DeskRun second(folder.path());
+        second.keeper.makeReadOnly();
+        second.keeper.resume(true);
+        EXPECT_EQ(second.fakes.desk.state(), look);
+        second.fakes.desk.slider(12).setValue(120);
+        second.fakes.clock.advanceMs(60'000);
+        EXPECT_FALSE(second.keeper.isWriteDue());
+        second.keeper.flush();
+        EXPECT_TRUE(second.notices.lines.empty());
+    }
+    EXPECT_EQ(readFile(file()), kept);
+
+    writeFile(file(), "garbage");
+    DeskRun third(folder.path());
+    third.keeper.makeReadOnly();
+    third.keeper.resume(true);
+    const std::optional<std::string> message = third.keeper.takeStartupMessage();
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->find("It is left where it is."), std::string::npos) << *message;
+    EXPECT_EQ(readFile(file()), "garbage");
+    EXPECT_EQ(folderEntries(), std::vector<fs::path>{file().filename()}) << "nothing set aside";
+}
+
 // The resume file lives beside the preferences and is the user's alone, even where an older
 // one was readable by all; a state file the user saves elsewhere keeps the mode it had.
 TEST_F(DeskStateKeeping, TheResumeFileIsTheUsersAloneAndASavedLookKeepsItsMode)

@@ -65,6 +65,11 @@ public:
     DeskStateKeeper(const DeskStateKeeper&) = delete;
     DeskStateKeeper& operator=(const DeskStateKeeper&) = delete;
 
+    // Another desk holds the folder: the resume file is read, but never written, set aside
+    // or replaced, at quit or ever. Before resume().
+    void makeReadOnly() { readOnly_ = true; }
+    bool isReadOnly() const { return readOnly_; }
+
     // At start-up, before any output can be connected, so that nothing is sent. With
     // `wanted` false the desk starts at its initial state and the file is not read.
     void resume(bool wanted);
@@ -87,7 +92,7 @@ private:
     void deskChanged();
     void write();
     void writeFailed();
-    bool keepsFile() const { return resumeFile_.has_value(); }
+    bool keepsFile() const { return resumeFile_ && !readOnly_; }
 
     desk::Desk& desk_;
     DeskStateDialogs& dialogs_;
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<Timer> quietTimer_;
     std::unique_ptr<Timer> retryTimer_;
     bool writeDue_ = false;
+    bool readOnly_ = false;
     // A failing disk is said once, not at every retry, until a write succeeds again.
     bool failing_ = false;
     std::int64_t nextRetryMs_ = kFirstRetryMs;
