@@ -17,6 +17,7 @@
 #include "quendal/app/remote/RemoteDesk.h"
 #include "quendal/app/remote/RemotePlayPanel.h"
 #include "quendal/app/remote/RemotePlayServer.h"
+#include "quendal/application/FolderClaim.h"
 #include "quendal/application/OutputSockets.h"
 #include "quendal/desk/Desk.h"
 #include "quendal/output/panel/ConnectionPanel.h"
@@ -47,6 +48,18 @@ ui::TextFiller richText(const QByteArray& (*resource)())
     return [resource](QTextEdit& area) { ui::tabs::showRichText(area, resource()); };
 }
 
+// The autosave says its trouble where play goes on: a line in the log, a note in the title.
+class WindowNotices final : public app::DeskStateNotices {
+public:
+    WindowNotices(app::EventLogController& log, ui::MainWindow& window) : log_(log), window_(window) {}
+    void logNotice(const std::string& line) override { log_.appendNotice(QString::fromStdString(line)); }
+    void showNotice(const std::string& notice) override { window_.setTitleNote(QString::fromStdString(notice)); }
+
+private:
+    app::EventLogController& log_;
+    ui::MainWindow& window_;
+};
+
 } // namespace
 
 DeskApplication::DeskApplication(DeskApplicationSetup setup)
@@ -55,9 +68,11 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     if (setup.preferencesFolder) {
         resumeFile = app::resumeStateFile(*setup.preferencesFolder);
     }
+    readOnly_ = setup.folderClaim != nullptr && setup.folderClaim->readOnly();
     sockets_ = std::make_unique<OutputSockets>(timers_, setup.network);
     app_ = std::make_unique<app::App>(setup.messages, setup.logFileChooser);
-    app_->Event_Open(std::move(setup.preferencesFolder));
+    app_->Event_Open(std::move(setup.preferencesFolder),
+                     readOnly_ ? cQZpreferencesManager::Access::readOnly : cQZpreferencesManager::Access::readWrite);
     toolTips_ = std::make_unique<app::ToolTipPresenter>(*app_);
     deskPreferences_ = std::make_unique<app::DeskPreferencesAdapter>(*app_);
 
@@ -76,6 +91,12 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
         *app_, *desk_, *log_, *keys_, *windows_, *closeDialog_, windowSteps_, *logTab_, std::move(setup.quit)});
     // The tab panel owns it now.
     static_cast<void>(logTab_.release());
+    if (setup.folderClaim != nullptr) {
+        log_->appendNotice(setup.folderClaim->logNotice());
+    }
+    if (readOnly_) {
+        mainWindow_->setTitleNote(QStringLiteral("read-only"));
+    }
 
     panelSettings_ = std::make_unique<app::PanelPreferencesAdapter>(*app_);
     panelDialogs_ = std::make_unique<ui::QtPanelDialogs>(*mainWindow_);
@@ -96,7 +117,12 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
         deskStateDialogs = ownDeskStateDialogs_.get();
     }
     deskStateDialogs_ = deskStateDialogs;
-    deskState_ = std::make_unique<app::DeskStateKeeper>(*desk_, timers_, *deskStateDialogs, std::move(resumeFile));
+    deskStateNotices_ = std::make_unique<WindowNotices>(*log_, *mainWindow_);
+    deskState_ = std::make_unique<app::DeskStateKeeper>(*desk_, timers_, *deskStateDialogs, *deskStateNotices_,
+                                                        std::move(resumeFile));
+    if (readOnly_) {
+        deskState_->makeReadOnly();
+    }
     deskStateCommands_ = std::make_unique<app::DeskStateMenuHandler>(*deskState_);
     menus_->addApplicationHandler(*deskStateCommands_);
     app::bindResumeCheckBox(mainWindow_->preferencesTab().CheckBoxResumeDesk(), app_->preferences());

@@ -7,7 +7,10 @@
 #include "quendal/app/TerminationSignals.h"
 #include "quendal/application/CommandLine.h"
 #include "quendal/application/DeskApplication.h"
+#include "quendal/application/FolderClaim.h"
+#include "quendal/application/QtSecondStartQuestion.h"
 #include "quendal/application/StartupReport.h"
+#include "quendal/platform/DescriptorLimit.h"
 #include "quendal/ui/MainWindow.h"
 #include "quendal/ui/Resources.h"
 #include "quendal/ui/SignalQuitPath.h"
@@ -19,6 +22,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -63,6 +68,10 @@ int main(int argc, char** argv)
 {
     using namespace quendal;
 
+    // Every connection the remote page's server accepts takes a descriptor, and so does every
+    // file the desk writes; the usual soft limit of 1,024 is far below what the system allows.
+    static_cast<void>(raiseDescriptorLimit());
+
     // Read before anything needs a display, so that help, version and mistakes are answered
     // without one, and a mistake never opens a window.
     const application::CommandLineRequest request = readCommandLine(argc, argv);
@@ -90,12 +99,21 @@ int main(int argc, char** argv)
     // The main window's close steps end the run, never the last window closing by itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One desk per settings folder; held until the run below has written its last file.
+    const std::optional<std::filesystem::path> folder = userConfigFolder();
+    application::QtSecondStartQuestion secondStart;
+    const application::FolderClaim claim(folder, secondStart);
+    if (claim.outcome() == application::FolderClaim::Outcome::quit) {
+        return EXIT_SUCCESS;
+    }
+
     // The log's file type ("Text") is the save dialog's only filter; on this platform there
     // is nothing to register beforehand.
     app::QtMessagePresenter messages;
     app::QtLogFileChooser logFileChooser;
+    application::DeskNetworkSetup network;
     application::DeskApplication run(application::DeskApplicationSetup{
-        messages, logFileChooser, userConfigFolder(), [] { QCoreApplication::exit(EXIT_SUCCESS); }});
+        messages, logFileChooser, folder, [] { QCoreApplication::exit(EXIT_SUCCESS); }, network, nullptr, &claim});
 
     app::TerminationSignals caught;
     ui::SignalQuitPath signalQuit(caught, run.mainWindow());
