@@ -101,6 +101,16 @@ protected:
         dialogs().willAnswer(answer);
         panel().BevelButtonConnectLanBox_Action();
     }
+    void pressSacn(DialogAnswer answer = DialogAnswer::action)
+    {
+        dialogs().willAnswer(answer);
+        panel().BevelButtonConnectSacn_Action();
+    }
+
+    // The user picks a row of a start-address pop-up, or of the Network pop-up.
+    void chooseArtNetStartAddress(std::int64_t row) { panel().PopupMenuArtNetStartAddress_Change(row); }
+    void chooseSacnStartAddress(std::int64_t row) { panel().PopupMenuSacnStartAddress_Change(row); }
+    void chooseNetwork(std::int64_t row) { panel().PopupMenuArtNetNetwork_Change(row); }
 
     // A node answers the poll.
     void reply(const NodeReply& node)
