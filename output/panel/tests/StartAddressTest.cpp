@@ -26,7 +26,7 @@ TEST_F(StartAddressTest, ThePopUpOffersOneTo489AndShowsTheDefaultAsOne)
     EXPECT_EQ(view().startAddressRows[99], "100");
     EXPECT_EQ(view().startAddressRows.back(), "489");
     EXPECT_EQ(view().selectedStartAddressRow, 0);
-    EXPECT_EQ(panel().artNet().ArtNetStartAddressZeroBased(), 0);
+    EXPECT_EQ(panel().artNet().artNetStartAddressZeroBased(), 0);
 }
 
 // Start address 100 puts dimmer 1 on channel 100 and dimmer 24 on 123; the frame that
@@ -42,7 +42,7 @@ TEST_F(StartAddressTest, StartAddress100MovesTheDeskToChannels100To123)
 
     panel().artNet().PopupMenuArtNetStartAddress_Change(99); // the row that shows "100"
 
-    EXPECT_EQ(panel().artNet().ArtNetStartAddressZeroBased(), 99);
+    EXPECT_EQ(panel().artNet().artNetStartAddressZeroBased(), 99);
     settle();
     const auto sent = frames();
     ASSERT_EQ(sent.size(), 1u);
@@ -93,7 +93,7 @@ TEST_P(StoredStartAddressTest, OpeningSelectsTheStoredRow)
     settings.values["artnet.startaddress"] = GetParam().stored;
     restart();
 
-    EXPECT_EQ(panel().artNet().ArtNetStartAddressZeroBased(), GetParam().expectedRow);
+    EXPECT_EQ(panel().artNet().artNetStartAddressZeroBased(), GetParam().expectedRow);
     EXPECT_EQ(view().selectedStartAddressRow, GetParam().expectedRow);
 }
 

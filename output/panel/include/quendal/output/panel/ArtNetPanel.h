@@ -42,7 +42,7 @@ public:
 
     // Rebuilds the whole universe from the recorded levels at the start address and sends it.
     void updateArtNetDMXvaluesFromBuffer();
-    std::int64_t ArtNetStartAddressZeroBased() const { return levels_.startAddressZeroBased(); }
+    std::int64_t artNetStartAddressZeroBased() const { return levels_.startAddressZeroBased(); }
 
     // ---- What the user does in the box.
     void BevelButtonConnectArtNet_Action() { parts_.outputs.pressed(*this); }
