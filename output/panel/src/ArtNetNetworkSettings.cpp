@@ -57,8 +57,8 @@ void ArtNetPanel::refreshArtNetNetworks()
     {
         // A pop-up whose rows are replaced reports its passing selections as changes.
         const FlagWhile showing(pShowingNetworks);
-        parts_.view.showNetworkRows(captions);
-        parts_.view.selectNetworkRow(pNetworkRow);
+        view_.showNetworkRows(captions);
+        view_.selectNetworkRow(pNetworkRow);
     }
     showNetworkNote(row ? std::string()
                         : text::kNetworkMissingPrefix + noteSafeName(stored) + text::kNetworkMissingSuffix);
@@ -105,7 +105,7 @@ void ArtNetPanel::showFootNote()
         return;
     }
     footNote_ = std::move(note);
-    parts_.view.showNetworkNote(footNote_);
+    view_.showNetworkNote(footNote_);
 }
 
 void ArtNetPanel::applyArtNetNetwork()

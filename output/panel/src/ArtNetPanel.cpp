@@ -36,9 +36,10 @@ std::string withThousandsSeparators(std::int64_t value)
 
 } // namespace
 
-ArtNetPanel::ArtNetPanel(OutputPanelParts parts, output::artnet::cQZArtNetSocket_monoport& socket)
+ArtNetPanel::ArtNetPanel(OutputPanelParts parts, output::artnet::cQZArtNetSocket_monoport& socket, ArtNetView& view)
     : parts_(parts)
     , socket_(socket)
+    , view_(view)
     , levels_(socket)
     , pPrimaryBroadcastAddress(socket.config().broadcastAddress)
     , pNetworkChoices(network::ArtNetNetworkChoices({}, pPrimaryBroadcastAddress).rows())
@@ -162,7 +163,7 @@ void ArtNetPanel::ArtNetSocket_QZerror(const std::string& message, std::int64_t 
 
 void ArtNetPanel::openDestinationList()
 {
-    parts_.view.showDestinationColumns({{{text::kHeadingIPaddress, false},
+    view_.showDestinationColumns({{{text::kHeadingIPaddress, false},
                                          {text::kHeadingName, false},
                                          {text::kHeadingOutput, true},
                                          {text::kHeadingNet, true},
@@ -179,7 +180,7 @@ void ArtNetPanel::ArtNetSocket_DMXdestinationsListChange(std::int64_t index)
     for (std::int64_t i = 0; i < socket_.DMXdestinationCount(); ++i) {
         pRows.push_back(rowFor(socket_.DMXdestination(i)));
     }
-    parts_.view.showDestinationRows(pRows);
+    view_.showDestinationRows(pRows);
     showUnlistedNodesNote();
     if (index >= 0 && index < static_cast<std::int64_t>(pRows.size())) {
         selectDestinationRow(index);
@@ -209,7 +210,7 @@ void ArtNetPanel::ArtNetSocket_DMXdestinationDataChange(std::int64_t index)
     row[3] = fresh[3];
     row[4] = fresh[4];
     row[5] = fresh[5];
-    parts_.view.showDestinationPortAddress(index, row[3], row[4], row[5]);
+    view_.showDestinationPortAddress(index, row[3], row[4], row[5]);
 }
 
 void ArtNetPanel::ArtNetSocket_DMXdestinationSelectionChange(std::int64_t index)
@@ -226,7 +227,7 @@ void ArtNetPanel::selectDestinationRow(std::int64_t row)
     }
     pSelectedRow = row;
     // The view may report this selection back as a change; it then finds it already made.
-    parts_.view.selectDestinationRow(row);
+    view_.selectDestinationRow(row);
     destinationSelectionChanged();
 }
 
@@ -266,8 +267,8 @@ void ArtNetPanel::openStartAddressPopup()
         stored = 0;
     }
     levels_.setStartAddressZeroBased(stored);
-    parts_.view.showStartAddressRows(startAddressRows());
-    parts_.view.selectStartAddressRow(stored);
+    view_.showStartAddressRows(startAddressRows());
+    view_.selectStartAddressRow(stored);
 }
 
 void ArtNetPanel::PopupMenuArtNetStartAddress_Change(std::int64_t row)

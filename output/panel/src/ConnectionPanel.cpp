@@ -12,16 +12,16 @@ namespace {
 
 OutputPanelParts outputParts(ConnectionPanelParts parts, OutputSwitch& outputs)
 {
-    return OutputPanelParts{outputs, parts.settings, parts.view, parts.lamps, parts.networks, parts.log};
+    return OutputPanelParts{outputs, parts.settings, parts.lamps, parts.networks, parts.log};
 }
 
 } // namespace
 
 ConnectionPanel::ConnectionPanel(ConnectionPanelParts parts)
     : parts_(parts)
-    , artNet_(outputParts(parts, *this), parts.artNet)
-    , lanBox_(outputParts(parts, *this), parts.lanBox)
-    , sacn_(outputParts(parts, *this), parts.sacn,
+    , artNet_(outputParts(parts, *this), parts.artNet, parts.view)
+    , lanBox_(outputParts(parts, *this), parts.lanBox, parts.view)
+    , sacn_(outputParts(parts, *this), parts.sacn, parts.view,
             [this] {
                 artNet_.refreshArtNetNetworks();
                 return artNet_.artNetNetwork().localAddress;

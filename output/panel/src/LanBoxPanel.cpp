@@ -12,8 +12,8 @@
 
 namespace quendal::output::panel {
 
-LanBoxPanel::LanBoxPanel(OutputPanelParts parts, lanbox::cQZLanBoxUDPsocket& socket)
-    : parts_(parts), socket_(socket), levels_(socket)
+LanBoxPanel::LanBoxPanel(OutputPanelParts parts, lanbox::cQZLanBoxUDPsocket& socket, LanBoxView& view)
+    : parts_(parts), socket_(socket), view_(view), levels_(socket)
 {
     socket_.setErrorHandler([this](const SocketError& error) { LanBoxSocket_Error(error); });
 }
@@ -125,8 +125,8 @@ void LanBoxPanel::openLanBoxFields()
 {
     pLanBoxPortText = std::to_string(storedLanBoxPort());
     pLanBoxAddressText = storedLanBoxAddress();
-    parts_.view.showLanBoxPortText(pLanBoxPortText);
-    parts_.view.showLanBoxAddressText(pLanBoxAddressText);
+    view_.showLanBoxPortText(pLanBoxPortText);
+    view_.showLanBoxAddressText(pLanBoxAddressText);
 }
 
 void LanBoxPanel::LanBoxPortEF_TextChange(std::string_view text)

@@ -59,9 +59,9 @@ std::string quoted(const std::string& text)
 
 } // namespace
 
-SacnPanel::SacnPanel(OutputPanelParts parts, output::sacn::SacnSender& sender,
+SacnPanel::SacnPanel(OutputPanelParts parts, output::sacn::SacnSender& sender, SacnView& view,
                      std::function<std::string()> multicastInterface)
-    : parts_(parts), sender_(sender), multicastInterface_(std::move(multicastInterface)), levels_(sender)
+    : parts_(parts), sender_(sender), view_(view), multicastInterface_(std::move(multicastInterface)), levels_(sender)
 {
     sender_.setErrorHandler(
         [this](const std::string& message, std::int64_t number) { SacnSender_Error(message, number); });
@@ -88,16 +88,16 @@ void SacnPanel::windowOpening()
             : std::nullopt;
     const std::int64_t row = stored.value_or(1) - 1;
     levels_.setStartAddressZeroBased(row);
-    parts_.view.showSacnStartAddressRows(startAddressRows());
-    parts_.view.selectSacnStartAddressRow(row);
+    view_.showSacnStartAddressRows(startAddressRows());
+    view_.selectSacnStartAddressRow(row);
 
     sacnUniverseText_ = storedSacnText(kSacnUniverseKey, kDefaultUniverseText);
     sacnPriorityText_ = storedSacnText(kSacnPriorityKey, kDefaultPriorityText);
     sacnUnicastAddressText_ = storedSacnText(kSacnUnicastAddressKey, "");
-    parts_.view.showSacnUniverseText(sacnUniverseText_);
-    parts_.view.showSacnPriorityText(sacnPriorityText_);
-    parts_.view.showSacnUnicast(storedSacnUnicast());
-    parts_.view.showSacnUnicastAddressText(sacnUnicastAddressText_);
+    view_.showSacnUniverseText(sacnUniverseText_);
+    view_.showSacnPriorityText(sacnPriorityText_);
+    view_.showSacnUnicast(storedSacnUnicast());
+    view_.showSacnUnicastAddressText(sacnUnicastAddressText_);
 }
 
 void SacnPanel::loadSacnCid()
@@ -176,7 +176,7 @@ void SacnPanel::PopupMenuSacnMode_Change(std::int64_t row)
         return;
     }
     parts_.settings.setIntegerValue(kSacnUnicastKey, unicast ? 1 : 0);
-    parts_.view.showSacnUnicast(unicast);
+    view_.showSacnUnicast(unicast);
 }
 
 void SacnPanel::PopupMenuSacnStartAddress_Change(std::int64_t row)

@@ -3,6 +3,7 @@
 #include "quendal/artnet/ArtNetLevels.h"
 #include "quendal/artnet/cQZArtNetSocket_monoport.h"
 #include "quendal/output/network/ArtNetNetworkChoices.h"
+#include "quendal/output/panel/ArtNetView.h"
 #include "quendal/output/panel/OutputPanel.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ namespace quendal::output::panel {
 // its lifetime.
 class ArtNetPanel final : public OutputPanel {
 public:
-    ArtNetPanel(OutputPanelParts parts, output::artnet::cQZArtNetSocket_monoport& socket);
+    ArtNetPanel(OutputPanelParts parts, output::artnet::cQZArtNetSocket_monoport& socket, ArtNetView& view);
     ~ArtNetPanel() override;
     ArtNetPanel(const ArtNetPanel&) = delete;
     ArtNetPanel& operator=(const ArtNetPanel&) = delete;
@@ -101,6 +102,7 @@ private:
 
     OutputPanelParts parts_;
     output::artnet::cQZArtNetSocket_monoport& socket_;
+    ArtNetView& view_;
     output::artnet::ArtNetLevels levels_;
     std::vector<DestinationRow> pRows;
     std::int64_t pSelectedRow = -1;

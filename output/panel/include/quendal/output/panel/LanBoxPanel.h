@@ -2,6 +2,7 @@
 
 #include "quendal/output/lanbox/LanBoxLevels.h"
 #include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
+#include "quendal/output/panel/LanBoxView.h"
 #include "quendal/output/panel/OutputPanel.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace quendal::output::panel {
 // error event for its lifetime.
 class LanBoxPanel final : public OutputPanel {
 public:
-    LanBoxPanel(OutputPanelParts parts, lanbox::cQZLanBoxUDPsocket& socket);
+    LanBoxPanel(OutputPanelParts parts, lanbox::cQZLanBoxUDPsocket& socket, LanBoxView& view);
     ~LanBoxPanel() override;
     LanBoxPanel(const LanBoxPanel&) = delete;
     LanBoxPanel& operator=(const LanBoxPanel&) = delete;
@@ -50,6 +51,7 @@ private:
 
     OutputPanelParts parts_;
     lanbox::cQZLanBoxUDPsocket& socket_;
+    LanBoxView& view_;
     lanbox::LanBoxLevels levels_;
     std::string pLanBoxPortText;
     std::string pLanBoxAddressText;

@@ -37,11 +37,11 @@ public:
     virtual void wentDown(OutputPanel& output) = 0;
 };
 
-// What an output's panel works on beside its own device. Everything must outlive the panel.
+// What an output's panel works on beside its own device and its box's view. Everything must
+// outlive the panel.
 struct OutputPanelParts {
     OutputSwitch& outputs;
     PanelSettings& settings;
-    PanelView& view;
     // The level each dimmer last asserted, from which whole frames are rebuilt.
     const desk::LampLevels& lamps;
     // The machine's interfaces, read afresh whenever a destination is checked.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quendal/output/panel/OutputPanel.h"
+#include "quendal/output/panel/SacnView.h"
 #include "quendal/output/sacn/SacnCodec.h"
 #include "quendal/output/sacn/SacnLevels.h"
 #include "quendal/output/sacn/SacnSender.h"
@@ -18,7 +19,7 @@ class SacnPanel final : public OutputPanel {
 public:
     // multicastInterface reads the interfaces afresh and gives the local address of the
     // network the Art-Net box's Network pop-up shows; empty when it has none.
-    SacnPanel(OutputPanelParts parts, output::sacn::SacnSender& sender,
+    SacnPanel(OutputPanelParts parts, output::sacn::SacnSender& sender, SacnView& view,
               std::function<std::string()> multicastInterface);
     ~SacnPanel() override;
     SacnPanel(const SacnPanel&) = delete;
@@ -68,6 +69,7 @@ private:
 
     OutputPanelParts parts_;
     output::sacn::SacnSender& sender_;
+    SacnView& view_;
     std::function<std::string()> multicastInterface_;
     output::sacn::SacnLevels levels_;
     std::string sacnUniverseText_;
