@@ -103,7 +103,7 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     panelView_ = std::make_unique<ui::ConnectTabView>(mainWindow_->connectTab(), mainWindow_->preferencesTab());
     panel_ = std::make_unique<output::panel::ConnectionPanel>(output::panel::ConnectionPanelParts{
         sockets_->artNet(), sockets_->lanBox(), *desk_, app_->level, *panelSettings_, *panelDialogs_, *panelView_,
-        sockets_->interfaces(), sockets_->sacn(), *log_});
+        sockets_->interfaces(), sockets_->sacn(), *log_, sockets_->deskOutput()});
     panelView_->forwardTo(*panel_);
     windowSteps_.attach(*panel_, *panelView_);
 
