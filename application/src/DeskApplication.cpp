@@ -17,6 +17,7 @@
 #include "quendal/app/remote/RemoteDesk.h"
 #include "quendal/app/remote/RemotePlayPanel.h"
 #include "quendal/app/remote/RemotePlayServer.h"
+#include "quendal/application/FolderClaim.h"
 #include "quendal/application/OutputSockets.h"
 #include "quendal/application/StartupTrace.h"
 #include "quendal/desk/Desk.h"
@@ -48,6 +49,18 @@ ui::TextFiller richText(const QByteArray& (*resource)())
     return [resource](QTextEdit& area) { ui::tabs::showRichText(area, resource()); };
 }
 
+// The autosave says its trouble where play goes on: a line in the log, a note in the title.
+class WindowNotices final : public app::DeskStateNotices {
+public:
+    WindowNotices(app::EventLogController& log, ui::MainWindow& window) : log_(log), window_(window) {}
+    void logNotice(const std::string& line) override { log_.appendNotice(QString::fromStdString(line)); }
+    void showNotice(const std::string& notice) override { window_.setTitleNote(QString::fromStdString(notice)); }
+
+private:
+    app::EventLogController& log_;
+    ui::MainWindow& window_;
+};
+
 } // namespace
 
 DeskApplication::DeskApplication(DeskApplicationSetup setup)
@@ -56,10 +69,12 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     if (setup.preferencesFolder) {
         resumeFile = app::resumeStateFile(*setup.preferencesFolder);
     }
+    readOnly_ = setup.folderClaim != nullptr && setup.folderClaim->readOnly();
     sockets_ = std::make_unique<OutputSockets>(timers_, setup.network);
     traceStartupPhase("output sockets made");
     app_ = std::make_unique<app::App>(setup.messages, setup.logFileChooser);
-    app_->Event_Open(std::move(setup.preferencesFolder));
+    app_->Event_Open(std::move(setup.preferencesFolder),
+                     readOnly_ ? cQZpreferencesManager::Access::readOnly : cQZpreferencesManager::Access::readWrite);
     traceStartupPhase("preferences read");
     toolTips_ = std::make_unique<app::ToolTipPresenter>(*app_);
     deskPreferences_ = std::make_unique<app::DeskPreferencesAdapter>(*app_);
@@ -82,13 +97,19 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     traceStartupPhase("main window built");
     // The tab panel owns it now.
     static_cast<void>(logTab_.release());
+    if (setup.folderClaim != nullptr) {
+        log_->appendNotice(setup.folderClaim->logNotice());
+    }
+    if (readOnly_) {
+        mainWindow_->setTitleNote(QStringLiteral("read-only"));
+    }
 
     panelSettings_ = std::make_unique<app::PanelPreferencesAdapter>(*app_);
     panelDialogs_ = std::make_unique<ui::QtPanelDialogs>(*mainWindow_);
     panelView_ = std::make_unique<ui::ConnectTabView>(mainWindow_->connectTab(), mainWindow_->preferencesTab());
     panel_ = std::make_unique<output::panel::ConnectionPanel>(output::panel::ConnectionPanelParts{
         sockets_->artNet(), sockets_->lanBox(), *desk_, app_->level, *panelSettings_, *panelDialogs_, *panelView_,
-        sockets_->interfaces(), sockets_->sacn(), *log_});
+        sockets_->interfaces(), sockets_->sacn(), *log_, sockets_->deskOutput()});
     panelView_->forwardTo(*panel_);
     windowSteps_.attach(*panel_, *panelView_);
     traceStartupPhase("connection panel made");
@@ -104,7 +125,12 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
         deskStateDialogs = ownDeskStateDialogs_.get();
     }
     deskStateDialogs_ = deskStateDialogs;
-    deskState_ = std::make_unique<app::DeskStateKeeper>(*desk_, timers_, *deskStateDialogs, std::move(resumeFile));
+    deskStateNotices_ = std::make_unique<WindowNotices>(*log_, *mainWindow_);
+    deskState_ = std::make_unique<app::DeskStateKeeper>(*desk_, timers_, *deskStateDialogs, *deskStateNotices_,
+                                                        std::move(resumeFile));
+    if (readOnly_) {
+        deskState_->makeReadOnly();
+    }
     deskStateCommands_ = std::make_unique<app::DeskStateMenuHandler>(*deskState_);
     menus_->addApplicationHandler(*deskStateCommands_);
     app::bindResumeCheckBox(mainWindow_->preferencesTab().CheckBoxResumeDesk(), app_->preferences());

@@ -23,7 +23,7 @@ void PanelWindowSteps::windowOpening()
         return;
     }
     panel_->windowOpening();
-    view_->showArtNetKeepAliveRow(panel_->artNetKeepAliveRow());
+    view_->showArtNetKeepAliveRow(panel_->artNet().artNetKeepAliveRow());
 }
 
 void PanelWindowSteps::windowClosing()

@@ -7,8 +7,11 @@
 #include "quendal/app/TerminationSignals.h"
 #include "quendal/application/CommandLine.h"
 #include "quendal/application/DeskApplication.h"
+#include "quendal/application/FolderClaim.h"
+#include "quendal/application/QtSecondStartQuestion.h"
 #include "quendal/application/StartupReport.h"
 #include "quendal/application/StartupTrace.h"
+#include "quendal/platform/DescriptorLimit.h"
 #include "quendal/ui/MainWindow.h"
 #include "quendal/ui/Resources.h"
 #include "quendal/ui/SignalQuitPath.h"
@@ -20,6 +23,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -64,6 +69,10 @@ int main(int argc, char** argv)
 {
     using namespace quendal;
 
+    // Every connection the remote page's server accepts takes a descriptor, and so does every
+    // file the desk writes; the usual soft limit of 1,024 is far below what the system allows.
+    static_cast<void>(raiseDescriptorLimit());
+
     // Read before anything needs a display, so that help, version and mistakes are answered
     // without one, and a mistake never opens a window.
     application::traceStartupPhase("main entered");
@@ -94,12 +103,23 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     application::traceStartupPhase("window icon set");
 
+    // One desk per settings folder; held until the run below has written its last file.
+    const std::optional<std::filesystem::path> folder = userConfigFolder();
+    application::QtSecondStartQuestion secondStart;
+    const application::FolderClaim claim(folder, secondStart);
+    if (claim.outcome() == application::FolderClaim::Outcome::quit) {
+        return EXIT_SUCCESS;
+    }
+
+    application::traceStartupPhase("settings folder claimed");
+
     // The log's file type ("Text") is the save dialog's only filter; on this platform there
     // is nothing to register beforehand.
     app::QtMessagePresenter messages;
     app::QtLogFileChooser logFileChooser;
+    application::DeskNetworkSetup network;
     application::DeskApplication run(application::DeskApplicationSetup{
-        messages, logFileChooser, userConfigFolder(), [] { QCoreApplication::exit(EXIT_SUCCESS); }});
+        messages, logFileChooser, folder, [] { QCoreApplication::exit(EXIT_SUCCESS); }, network, nullptr, &claim});
 
     app::TerminationSignals caught;
     ui::SignalQuitPath signalQuit(caught, run.mainWindow());

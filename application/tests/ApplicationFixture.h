@@ -7,6 +7,7 @@
 #include "quendal/app/testing/EventWait.h"
 #include "quendal/app/testing/ShellFakes.h"
 #include "quendal/application/DeskApplication.h"
+#include "quendal/application/FolderClaim.h"
 #include "quendal/desk/Desk.h"
 #include "quendal/testing/FakeNetworkInterfaceSource.h"
 #include "quendal/ui/CloseDialog.h"
@@ -47,7 +48,7 @@ protected:
         run = std::make_unique<DeskApplication>(DeskApplicationSetup{messages, chooser,
                                                                      std::filesystem::path(folder.path().toStdString()),
                                                                      [this] { ++quits; }, network,
-                                                                     &deskStateDialogs});
+                                                                     &deskStateDialogs, folderClaim});
         run->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
@@ -120,6 +121,8 @@ protected:
     app::testing::RecordingMessages messages;
     app::testing::ScriptedLogFileChooser chooser;
     app::testing::ScriptedDeskStateDialogs deskStateDialogs;
+    // The folder's lock as the next start() finds it; none unless a test takes one.
+    const FolderClaim* folderClaim = nullptr;
     int quits = 0;
     bool closeDialogShown = false;
     std::unique_ptr<DeskApplication> run;

@@ -1,6 +1,7 @@
 #include "ApplicationFixture.h"
 
 #include "quendal/app/DeskStateFile.h"
+#include "quendal/app/DeskStateKeeper.h"
 #include "quendal/app/testing/EventWait.h"
 #include "quendal/ui/tabs/PreferencesTab.h"
 #include "quendal/ui/widgets/DimmerLeverWidget.h"
@@ -10,7 +11,10 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+
+#include <sys/resource.h>
 
 namespace quendal::application {
 namespace {
@@ -141,6 +145,33 @@ TEST_F(DeskStateResume, TheFileMenuSavesAndOpensAState)
     EXPECT_TRUE(deskView().lock(1)->isChecked()) << "the views follow the model";
     EXPECT_EQ(deskView().lever(2)->dimmer().value(), 255);
     EXPECT_TRUE(deskState().messages.empty());
+}
+
+// An autosave that fails (here: every file limited to a few bytes) is said in the log and the
+// title, never in a box, and the title is plain again once a write works.
+TEST_F(DeskStateResume, AFailingAutosaveIsSaidInTheLogAndTheTitleWithoutADialog)
+{
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    dragLeverToFull(5);
+    const bool said = app::testing::processEventsUntil([this] { return run->deskState().isFailing(); }, 5000ms);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Quendal (desk state not saved)"));
+    EXPECT_TRUE(run->log().logText().contains(QStringLiteral("The desk state could not be saved to")));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(deskStateDialogs.messages.empty());
+
+    dragLeverToFull(6);
+    ASSERT_TRUE(app::testing::processEventsUntil([this] { return !run->deskState().isFailing(); }, 5000ms));
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Quendal"));
+    EXPECT_TRUE(run->log().logText().contains(QStringLiteral("The desk state is saved again to")));
+    EXPECT_EQ(app::loadDeskState(stateFile()).state.dimmer(6).level, 255);
 }
 
 } // namespace

@@ -13,6 +13,11 @@ address it is given is on loopback.
       start has everything but (at most) that last change, and the file on disk is whole.
   Switched off: with "desk.resume" 0 in the preferences the desk starts at its initial state
       although a state file is there, and the file is kept.
+  Two desks on one folder: a second start while the first runs says who holds the folder;
+      played read-only it shows "(read-only)" in its title and leaves the preferences and the
+      state file as they were (bytes, inode and time), and answered with Quit it ends with
+      status 0 before anything is made. The first desk's work is kept. A desk killed with
+      SIGKILL leaves its lock behind, and the next start takes it over without asking.
 """
 
 import os
@@ -41,16 +46,17 @@ def check(name, condition, detail=""):
 
 
 class Desk:
-    def __init__(self, config):
+    def __init__(self, config, second_start=None, expect_ready=True):
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QUENDAL_RESOURCE_DIR=RESOURCES,
                    XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=config)
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         self.stderr = tempfile.TemporaryFile("w+")
-        self.process = subprocess.Popen([PROGRAM, "--config", config, "--artnet-broadcast", "127.0.0.2"],
+        extra = ["--second-start", second_start] if second_start else []
+        self.process = subprocess.Popen([PROGRAM, "--config", config, "--artnet-broadcast", "127.0.0.2", *extra],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.stderr,
                                         text=True, env=env)
-        if self.read_line() != "ready":
+        if expect_ready and self.read_line() != "ready":
             raise RuntimeError("the desk did not start")
 
     def read_line(self):
@@ -84,8 +90,11 @@ class Desk:
         self.process.wait(timeout=20)
 
     def unexpected_dialogs(self):
+        return self.stderr_lines("unexpected dialog")
+
+    def stderr_lines(self, start):
         self.stderr.seek(0)
-        return [line for line in self.stderr.read().splitlines() if line.startswith("unexpected dialog")]
+        return [line for line in self.stderr.read().splitlines() if line.startswith(start)]
 
     def close(self):
         if self.process.poll() is None:
@@ -186,8 +195,89 @@ def case_switched_off(config):
         desk.close()
 
 
+def snapshot(config):
+    """Each file's bytes, inode and modification time: a file written again, even with the
+    same bytes, or replaced by a rename, shows."""
+    files = {}
+    for name in sorted(os.listdir(config)):
+        path = os.path.join(config, name)
+        if os.path.isfile(path) and not name.endswith(".lock"):
+            status = os.stat(path)
+            files[name] = (open(path, "rb").read(), status.st_ino, status.st_mtime_ns)
+    return files
+
+
+def case_two_desks(config):
+    first = Desk(config)
+    try:
+        first.do("lever 1 full")
+        first.quit()
+    finally:
+        first.close()
+    first = Desk(config)
+    second = None
+    try:
+        first.do("lever 3 full")
+        select.select([], [], [], WAIT_PAST_WRITE_S)
+        before = snapshot(config)
+        check("two desks: the first desk's files are there",
+              sorted(before) == ["org.quendal.Quendal.desk.xml", "org.quendal.Quendal.xml"], f"{sorted(before)}")
+        modes = {name: oct(os.stat(os.path.join(config, name)).st_mode & 0o777) for name in before}
+        check("two desks: the preferences and the state are the user's alone (0600)",
+              set(modes.values()) == {"0o600"}, f"{modes}")
+
+        second = Desk(config, second_start="read-only")
+        asked = second.stderr_lines("second start: ")
+        check("two desks: the second start says who holds the folder",
+              len(asked) == 1 and f"already running with these settings (process {first.process.pid})" in asked[0],
+              f"{asked}")
+        check("two desks: the title says read-only", second.do("title") == "Quendal (read-only)")
+        levers, _ = second.levels()
+        check("two desks: read-only play starts from the first desk's state", levers[2] == 255, f"{levers}")
+        second.do("lever 8 full")
+        second.do("switch off 9")
+        select.select([], [], [], WAIT_PAST_WRITE_S)
+        check("two desks: read-only play quits with status 0", second.quit() == 0)
+        check("two desks: read-only play leaves every file as it was", snapshot(config) == before,
+              f"{sorted(snapshot(config))}")
+        second.close()
+
+        second = Desk(config, second_start="quit", expect_ready=False)
+        status = second.process.wait(timeout=20)
+        check("two desks: Quit in the question ends with status 0 and a word on why",
+              status == 0 and len(second.stderr_lines("second start: ")) == 1, f"status {status}")
+        check("two desks: Quit writes nothing", snapshot(config) == before)
+        second.close()
+        second = None
+
+        first.do("lever 5 full")
+        check("two desks: the first desk quits with status 0", first.quit() == 0)
+    finally:
+        first.close()
+        if second:
+            second.close()
+    on_disk = state_on_disk(config) or {}
+    check("two desks: the first desk's work is kept, none of the second's",
+          on_disk.get(3, (0,))[0] == 255 and on_disk.get(5, (0,))[0] == 255 and on_disk.get(8, (0,))[0] == 0
+          and on_disk.get(9, (0, ""))[1] != "off", f"{on_disk}")
+
+    killed = Desk(config)
+    killed.kill()
+    killed.close()
+    check("two desks: a killed desk leaves its lock", os.path.exists(os.path.join(config, "org.quendal.Quendal.lock")))
+    after = Desk(config)
+    try:
+        check("two desks: the next start takes a dead desk's lock without asking",
+              not after.stderr_lines("second start: ") and after.do("title") == "Quendal")
+        after.do("lever 6 full")
+        check("two desks: and stores its work", after.quit() == 0 and (state_on_disk(config) or {}).get(6, (0,))[0] == 255)
+    finally:
+        after.close()
+    check("two desks: the lock goes with the desk", not os.path.exists(os.path.join(config, "org.quendal.Quendal.lock")))
+
+
 def main():
-    for case in (case_quit, case_sigkill, case_switched_off):
+    for case in (case_quit, case_sigkill, case_switched_off, case_two_desks):
         config = tempfile.mkdtemp(prefix="quendal-resume-")
         try:
             case(config)

@@ -10,7 +10,9 @@ switched on in a prepared preferences file and bound to 127.0.0.1, and a LanBox 
 
   Level: oscsend sets lever 3 to half; the lever shows 128 and the LanBox receiver gets the
       exact channel write.
-  Feedback: an oscdump that subscribed sees the locked levers move when the grand master
+  Feedback: a sender that never subscribed gets no state dump; the desk answers a subscribe
+      with a token, and once the token is echoed from the same port, that port gets the
+      dump, and an oscdump listening there sees the locked levers move when the grand master
       turns with the clutch up, with the levels the desk shows.
   Figures: an OSC datagram to its LanBox datagram, p50 and p99 (printed, not checked).
   Flood: 100,000 datagrams, good and bad mixed, from 100 senders in a process of their own;
@@ -57,6 +59,31 @@ def osc(path, types="", *values):
     """A datagram as liblo's oscsend writes it."""
     return subprocess.run(["oscsend", "-", path, types, *map(str, values)] if types else ["oscsend", "-", path],
                           check=True, capture_output=True).stdout
+
+
+def osc_strings(datagram):
+    """The NUL-ended strings at the start of a datagram: its path, its type tags, then its
+    leading string arguments."""
+    strings, offset = [], 0
+    while offset < len(datagram):
+        end = datagram.find(b"\0", offset)
+        if end < 0:
+            break
+        strings.append(datagram[offset:end].decode(errors="replace"))
+        offset = end + 1 + (-(end + 1 - offset) % 4)
+    return strings
+
+
+def received_within(sock, seconds, count=None):
+    """Every datagram that arrives on the socket within the time, or the first count."""
+    got, end = [], time.monotonic() + seconds
+    while time.monotonic() < end and (count is None or len(got) < count):
+        sock.settimeout(max(0.001, end - time.monotonic()))
+        try:
+            got.append(sock.recv(2048))
+        except socket.timeout:
+            break
+    return got
 
 
 def with_int(template, value):
@@ -210,12 +237,24 @@ def case_level(desk, osc_port, receiver):
 
 
 def case_feedback(desk, osc_port):
-    # oscdump gets the feedback where its port subscribed from: the subscription is sent
-    # from that port first, then oscdump listens on it.
+    # oscdump gets the feedback where its port subscribed from: the subscription is made
+    # from that port first (ask, read the token, echo it), then oscdump listens on it.
     dump_port = free_port(OSC_ADDRESS)
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
         s.bind((OSC_ADDRESS, dump_port))
+        s.sendto(osc("/quendal/state"), (OSC_ADDRESS, osc_port))
+        stray = received_within(s, 0.3)
+        check("feedback: a sender that never subscribed gets no state", stray == [], f"{len(stray)} datagrams")
         s.sendto(osc("/quendal/subscribe"), (OSC_ADDRESS, osc_port))
+        answer = received_within(s, 5, 1)
+        token = osc_strings(answer[0]) if len(answer) == 1 else []
+        check("feedback: a subscribe is answered with one token", len(token) == 3 and token[:2] == ["/quendal/token", ",s"]
+              and len(token[2]) == 16, f"{answer}")
+        s.sendto(osc("/quendal/subscribe", "s", token[-1] if token else ""), (OSC_ADDRESS, osc_port))
+        s.sendto(osc("/quendal/state"), (OSC_ADDRESS, osc_port))
+        dump = received_within(s, 5, 24 * 3 + 6 * 2 + 1)
+        check("feedback: once the token is echoed, the state comes back", len(dump) == 24 * 3 + 6 * 2 + 1,
+              f"{len(dump)} datagrams")
     out = tempfile.TemporaryFile("w+")
     # oscdump listens on every interface of that port (liblo binds so); it only receives.
     dump = subprocess.Popen(["oscdump", "-L", str(dump_port)], stdout=out, text=True)

@@ -16,8 +16,8 @@ every control is found by its accessible name, as a screen reader would find it.
   Touch: at phone size a finger drags lever 4 up.
   Keyboard: Arrow Up then Page Up on "Dimmer 5 lever" raise it by 1 and 16.
   Switches: a dimmer's off switch and a bank's blackout switch follow on the other page.
-  Refusal: a burst over the desk's rate limit shows the desk's reason, and then the level
-      the desk really has.
+  Burst: commands over the desk's rate limit are dropped without a word, and the page then
+      shows the level the desk really has.
   Lost: when the desk quits the page says so plainly.
 
 Prints the page's size in bytes and, from N level changes sent by one page, how long each
@@ -434,21 +434,23 @@ def test_switches(receiver, a, b):
           " ".join(m.hex(" ") for m in first))
 
 
-def test_refusal(desk, a, b):
-    """More commands than the desk takes in a second: the page shows the desk's reason and
-    then the level the desk really has, not the one it asked for."""
+def test_burst(desk, a, b):
+    """More commands than the desk takes in a second: those over the limit are dropped unread
+    and unanswered, and the page then shows the level the desk really has, not the one it
+    asked for last."""
     a.use().execute_script("""
         const lever = document.querySelector("[aria-label='Dimmer 9 lever']");
         for (let i = 0; i < 300; i++) {
             lever.dispatchEvent(new KeyboardEvent('keydown', {key: i % 2 ? 'ArrowDown' : 'ArrowUp', bubbles: true}));
         }
         lever.dispatchEvent(new KeyboardEvent('keydown', {key: 'End', bubbles: true}));""")
-    reason = wait_until(lambda: a.text_of("refusal"))
-    check("refusal: the page shows the desk's reason", bool(reason), repr(reason))
     settled = wait_until(lambda: a.level(9) == desk.lever(9) == b.level(9))
-    check("refusal: the page then shows the desk's own level", settled,
+    check("burst: the page then shows the desk's own level", settled,
           f"page {a.level(9)}, desk {desk.lever(9)}, other page {b.level(9)}")
-    print(f"refusal: {reason!r}; lever 9 at {desk.lever(9)}")
+    check("burst: the End pressed after 300 commands was dropped", desk.lever(9) != 255, str(desk.lever(9)))
+    check("burst: nothing is answered for the dropped commands", a.text_of("refusal") == "",
+          repr(a.text_of("refusal")))
+    print(f"burst: lever 9 at {desk.lever(9)}")
 
 
 def measure_latency(a, b):
@@ -541,7 +543,7 @@ def main():
         test_touch(desk, a)
         test_keyboard(desk, a, b)
         test_switches(receiver, a, b)
-        test_refusal(desk, a, b)
+        test_burst(desk, a, b)
         measure_latency(a, b)
         a.screenshot(360, 640, "phone-master", "master")
         a.screenshot(360, 640, "phone-red", "bank-1")

@@ -16,21 +16,17 @@ public:
     std::int64_t writes = 0;
     std::int64_t sum = 0;
 
-    bool isLanBoxConnected() const override { return true; }
-    void setDMXvalue(std::int64_t, std::int64_t value) override
+    void outputStatusChanged(OutputStatusType status) override { live_ = status != OutputStatusType::notConnected; }
+    void sendLevel(int /*dimmer*/, std::int64_t level) override
     {
-        ++writes;
-        sum += value;
+        if (live_) {
+            ++writes;
+            sum += static_cast<std::uint8_t>(level);
+        }
     }
-    void setDMXvalues(std::int64_t, std::span<const std::uint8_t> values) override
-    {
-        ++writes;
-        sum += values[0];
-    }
-    void setSacnDMXvalues(std::int64_t start, std::span<const std::uint8_t> values) override
-    {
-        setDMXvalues(start, values);
-    }
+
+private:
+    bool live_ = false;
 };
 
 // The heaviest drive there is: every clutch engaged, every lever locked, Art-Net selected.

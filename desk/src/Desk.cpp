@@ -212,18 +212,14 @@ std::int64_t Desk::valueToAssert(int n) const
 void Desk::assertDimmer(int n)
 {
     const std::int64_t v = valueToAssert(n);
-    if (outputStatus_ == OutputStatusType::lanBox) {
-        if (ports_.output.isLanBoxConnected()) {
-            ports_.output.setDMXvalue(n, v);
-        }
-    } else if (outputStatus_ == OutputStatusType::artNet) {
-        const std::uint8_t byte = static_cast<std::uint8_t>(v);
-        ports_.output.setDMXvalues(n + artNetStartAddressZeroBased_, std::span<const std::uint8_t>(&byte, 1));
-    } else if (outputStatus_ == OutputStatusType::sacn) {
-        const std::uint8_t byte = static_cast<std::uint8_t>(v);
-        ports_.output.setSacnDMXvalues(n + sacnStartAddressZeroBased_, std::span<const std::uint8_t>(&byte, 1));
-    }
+    ports_.output.sendLevel(n, v);
     ports_.lamps.setLamp(n, v);
+}
+
+void Desk::setOutputStatus(OutputStatusType status)
+{
+    outputStatus_ = status;
+    ports_.output.outputStatusChanged(status);
 }
 
 void Desk::sliderType_valueChanged(int n)

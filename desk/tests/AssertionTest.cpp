@@ -64,10 +64,23 @@ TEST_F(DeskFixture, DimmerWithNeitherOnNorOffDownFollowsItsLever)
     EXPECT_EQ(desk.valueToAssert(3), 77);
 }
 
+// The desk hands each level to its one output and tells it which output is live; the
+// recording output addresses a level as the live output would. What the real outputs put on
+// the wire is pinned byte for byte by the connection panel's tests.
+TEST_F(DeskFixture, TheOutputLearnsEveryOutputStatusTheDeskIsGiven)
+{
+    for (const OutputStatusType status : {OutputStatusType::sacn, OutputStatusType::lanBox, OutputStatusType::artNet,
+                                          OutputStatusType::notConnected}) {
+        desk.setOutputStatus(status);
+        EXPECT_EQ(output.live(), status);
+        EXPECT_EQ(desk.outputStatus(), status);
+    }
+}
+
 TEST_F(DeskFixture, ArtNetGetsOneByteAtTheDimmerPlusTheStartAddress)
 {
     desk.setOutputStatus(OutputStatusType::artNet);
-    desk.setArtNetStartAddressZeroBased(100);
+    output.artNetStartAddressZeroBased = 100;
     desk.slider(1).setValue(128);
     EXPECT_EQ(output.calls, std::vector<OutputCall>{artNetWrite(101, {128})});
     EXPECT_EQ(lamps.level(1), 128);
@@ -77,8 +90,8 @@ TEST_F(DeskFixture, ArtNetGetsOneByteAtTheDimmerPlusTheStartAddress)
 TEST_F(DeskFixture, SacnGetsOneByteAtTheDimmerPlusItsOwnStartAddress)
 {
     desk.setOutputStatus(OutputStatusType::sacn);
-    desk.setArtNetStartAddressZeroBased(100);
-    desk.setSacnStartAddressZeroBased(488);
+    output.artNetStartAddressZeroBased = 100;
+    output.sacnStartAddressZeroBased = 488;
     desk.slider(24).setValue(201);
     EXPECT_EQ(output.calls, std::vector<OutputCall>{testing::sacnWrite(512, {201})});
     EXPECT_EQ(lamps.level(24), 201);
@@ -87,7 +100,7 @@ TEST_F(DeskFixture, SacnGetsOneByteAtTheDimmerPlusItsOwnStartAddress)
 TEST_F(DeskFixture, LanBoxGetsTheDimmerNumberAsChannelWhateverTheArtNetStartAddress)
 {
     desk.setOutputStatus(OutputStatusType::lanBox);
-    desk.setArtNetStartAddressZeroBased(100);
+    output.artNetStartAddressZeroBased = 100;
     desk.slider(1).setValue(40);
     EXPECT_EQ(output.calls, std::vector<OutputCall>{lanBoxWrite(1, 40)});
 }

@@ -148,7 +148,7 @@ TEST_F(Keyboard, SliderWritesTheSensitivityTheNextKeyPressUses)
 TEST_F(Keyboard, KeyPressRunsTheWholeChainToOutputAndLamps)
 {
     desk.setOutputStatus(OutputStatusType::artNet);
-    desk.setArtNetStartAddressZeroBased(10);
+    output.artNetStartAddressZeroBased = 10;
     setSensitivity(10);
     desk.Event_ContextualMenuAction("up.all");
     desk.Event_ContextualMenuAction("lock.all");

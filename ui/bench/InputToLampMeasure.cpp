@@ -31,13 +31,19 @@ class CountingOutput final : public desk::DeskOutput {
 public:
     long writes = 0;
 
-    bool isLanBoxConnected() const override { return true; }
-    void setDMXvalue(std::int64_t /*channel*/, std::int64_t /*value*/) override { ++writes; }
-    void setDMXvalues(std::int64_t /*startChannel*/, std::span<const std::uint8_t> /*values*/) override { ++writes; }
-    void setSacnDMXvalues(std::int64_t /*startChannel*/, std::span<const std::uint8_t> /*values*/) override
+    void outputStatusChanged(desk::OutputStatusType status) override
     {
-        ++writes;
+        live_ = status != desk::OutputStatusType::notConnected;
     }
+    void sendLevel(int /*dimmer*/, std::int64_t /*level*/) override
+    {
+        if (live_) {
+            ++writes;
+        }
+    }
+
+private:
+    bool live_ = false;
 };
 
 QIcon picture(QColor colour)

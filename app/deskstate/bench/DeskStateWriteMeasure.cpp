@@ -88,7 +88,8 @@ int main(int argc, char** argv)
 
     std::printf("desk state written to %s\n", file.c_str());
     print("serialise (XML text)", timed(5000, [&state](int) { static_cast<void>(app::deskStateXml(state)); }));
-    print("serialise + atomic write + fsync", timed(300, [&](int) { app::saveDeskState(file, state); }));
+    print("serialise + atomic write + fsync",
+          timed(300, [&](int) { app::saveDeskState(file, state, app::FileAccess::ownerOnly); }));
     print("read back and check", timed(2000, [&file](int) { static_cast<void>(app::loadDeskState(file)); }));
 
     constexpr int kEvents = 20000;
@@ -103,7 +104,8 @@ int main(int argc, char** argv)
     QtTimerFactory timers;
     desk::testing::DeskOnFakes played;
     app::testing::ScriptedDeskStateDialogs dialogs;
-    app::DeskStateKeeper keeper(played.desk, timers, dialogs, file);
+    app::testing::RecordingDeskStateNotices notices;
+    app::DeskStateKeeper keeper(played.desk, timers, dialogs, notices, file);
     // All within one turn of the event loop, as a drag's events are: the timer cannot fire.
     print("desk event with the keeper", timed(kEvents, leverEvents(played.desk)));
     const bool writtenInsideEvents = std::filesystem::exists(file);

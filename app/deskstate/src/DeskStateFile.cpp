@@ -71,9 +71,9 @@ DeskStateLoad loadDeskState(const fs::path& file)
     return load;
 }
 
-bool saveDeskState(const fs::path& file, const desk::DeskState& state)
+bool saveDeskState(const fs::path& file, const desk::DeskState& state, FileAccess access)
 {
-    return replaceFileAtomically(file, deskStateXml(state));
+    return replaceFileAtomically(file, deskStateXml(state), access);
 }
 
 } // namespace quendal::app

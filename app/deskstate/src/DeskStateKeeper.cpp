@@ -3,6 +3,7 @@
 #include "quendal/app/DeskStateFile.h"
 #include "quendal/app/FileReplacement.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quendal::app {
@@ -19,12 +20,13 @@ std::string quoted(const fs::path& file)
 } // namespace
 
 DeskStateKeeper::DeskStateKeeper(desk::Desk& desk, TimerFactory& timers, DeskStateDialogs& dialogs,
-                                 std::optional<fs::path> file)
-    : desk_(desk), dialogs_(dialogs), resumeFile_(std::move(file)), writeTimer_(timers.createTimer()),
-      quietTimer_(timers.createTimer())
+                                 DeskStateNotices& notices, std::optional<fs::path> file)
+    : desk_(desk), dialogs_(dialogs), notices_(notices), resumeFile_(std::move(file)),
+      writeTimer_(timers.createTimer()), quietTimer_(timers.createTimer()), retryTimer_(timers.createTimer())
 {
     writeTimer_->setCallback([this] { write(); });
     quietTimer_->setCallback([this] { write(); });
+    retryTimer_->setCallback([this] { write(); });
     desk_.stateChanged = [this] { deskChanged(); };
 }
 
@@ -52,9 +54,11 @@ void DeskStateKeeper::resume(bool wanted)
     case DeskStateLoad::Outcome::faulty:
         break;
     }
-    const SetAsideCopy copy = setFileAside(*resumeFile_);
     std::string message = "The desk state in " + quoted(*resumeFile_) + " could not be used: " + load.fault + ". ";
-    if (copy.moved) {
+    if (readOnly_) {
+        // The desk that holds the folder decides what becomes of its file.
+        message += "It is left where it is.";
+    } else if (const SetAsideCopy copy = setFileAside(*resumeFile_); copy.moved) {
         message += "It was set aside as " + quoted(copy.path) + ".";
     } else {
         message += "It could not be set aside as " + quoted(copy.path) + "; it is left where it is.";
@@ -70,14 +74,15 @@ std::optional<std::string> DeskStateKeeper::takeStartupMessage()
 
 void DeskStateKeeper::deskChanged()
 {
-    if (!resumeFile_) {
+    if (!keepsFile()) {
         return;
     }
     quietTimer_->startSingleShot(kQuietMs);
-    if (!writeDue_) {
-        writeDue_ = true;
+    // Also while a failed write waits for its retry: a change is a chance to try sooner.
+    if (!writeTimer_->isActive()) {
         writeTimer_->startSingleShot(kWriteDelayMs);
     }
+    writeDue_ = true;
 }
 
 bool DeskStateKeeper::isWriteDue() const
@@ -96,20 +101,37 @@ void DeskStateKeeper::write()
 {
     writeTimer_->stop();
     quietTimer_->stop();
+    retryTimer_->stop();
     writeDue_ = false;
-    if (!resumeFile_) {
+    if (!keepsFile()) {
         return;
     }
-    if (saveDeskState(*resumeFile_, desk_.state())) {
-        writeFailureReported_ = false;
+    if (!saveDeskState(*resumeFile_, desk_.state(), FileAccess::ownerOnly)) {
+        writeFailed();
         return;
     }
-    if (!writeFailureReported_) {
-        writeFailureReported_ = true;
-        dialogs_.showMessage("The desk state could not be saved to " + quoted(*resumeFile_)
-                             + ". The desk plays on, but it will not resume as it is left until the state can be "
-                               "saved again.");
+    nextRetryMs_ = kFirstRetryMs;
+    if (failing_) {
+        failing_ = false;
+        notices_.logNotice("The desk state is saved again to " + quoted(*resumeFile_) + ".");
+        notices_.showNotice({});
     }
+}
+
+void DeskStateKeeper::writeFailed()
+{
+    // Still not on disk: the retry, the next change or the quit writes it.
+    writeDue_ = true;
+    retryTimer_->startSingleShot(nextRetryMs_);
+    nextRetryMs_ = std::min(nextRetryMs_ * 2, kLongestRetryMs);
+    if (failing_) {
+        return;
+    }
+    failing_ = true;
+    notices_.logNotice("The desk state could not be saved to " + quoted(*resumeFile_)
+                       + ". The desk plays on, but it will not resume as it is left until the state can be saved "
+                         "again; saving is tried again in the background.");
+    notices_.showNotice(kNotSavedNotice);
 }
 
 void DeskStateKeeper::openStateFile()
@@ -137,7 +159,7 @@ void DeskStateKeeper::saveStateFileAs()
     if (!file) {
         return;
     }
-    if (!saveDeskState(*file, desk_.state())) {
+    if (!saveDeskState(*file, desk_.state(), FileAccess::asBefore)) {
         dialogs_.showMessage("The desk state could not be saved to " + quoted(*file) + ".");
     }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 #include <sys/resource.h>
@@ -28,11 +29,48 @@ using testing::writeFile;
 
 // One run of the program: a desk on fakes with its keeper, over the folder of the test.
 struct DeskRun {
-    explicit DeskRun(const fs::path& folder) : keeper(fakes.desk, fakes.clock, dialogs, resumeStateFile(folder)) {}
+    explicit DeskRun(const fs::path& folder)
+        : keeper(fakes.desk, fakes.clock, dialogs, notices, resumeStateFile(folder))
+    {
+    }
     desk::testing::DeskOnFakes fakes;
     testing::ScriptedDeskStateDialogs dialogs;
+    testing::RecordingDeskStateNotices notices;
     DeskStateKeeper keeper;
 };
+
+// A disk that takes no state while it lives: every file is limited to fewer bytes than any
+// state holds, so each write fails part-way, even for root.
+class RefusingDisk {
+public:
+    RefusingDisk()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = 64;
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~RefusingDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    RefusingDisk(const RefusingDisk&) = delete;
+    RefusingDisk& operator=(const RefusingDisk&) = delete;
+
+private:
+    rlimit old_{};
+    void (*handler_)(int) = nullptr;
+};
+
+// The permission bits in octal, as ls and chmod speak of them.
+std::string permissionsOf(const fs::path& file)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(fs::status(file).permissions() & fs::perms::mask));
+    return text;
+}
 
 void playALook(desk::Desk& desk)
 {
@@ -147,39 +185,150 @@ TEST_F(DeskStateKeeping, QuitWritesWhatTheTimerHasNotYet)
     EXPECT_FALSE(run.keeper.isWriteDue());
 }
 
-// A disk that refuses the write is reported once, not every second, and again only after
-// a write has succeeded in between.
-TEST_F(DeskStateKeeping, AFailingWriteIsReportedOnceAndTheOldFileStaysWhole)
+// A disk that refuses the autosave is said once, in the log and in the window's notice,
+// never in a dialog that would stop the show; the first write that works again says so once
+// and takes the notice away. A later failure is said again.
+TEST_F(DeskStateKeeping, AFailingAutosaveIsSaidOnceWithoutADialogAndTheOldFileStaysWhole)
 {
     DeskRun run(folder.path());
     run.fakes.desk.slider(1).setValue(10);
     run.keeper.flush();
     const std::string good = readFile(file());
     {
-        // Too small for any state: the write fails part-way, even for root.
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 64;
-        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &small);
+        const RefusingDisk refusing;
         for (int level = 20; level <= 40; level += 10) {
             run.fakes.desk.slider(1).setValue(level);
             run.fakes.clock.advanceMs(DeskStateKeeper::kWriteDelayMs);
         }
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, handler);
+        run.fakes.clock.advanceMs(60'000);
+        EXPECT_TRUE(run.keeper.isFailing());
+        EXPECT_TRUE(run.keeper.isWriteDue()) << "what is not on disk is still owed";
     }
-    ASSERT_EQ(run.dialogs.messages.size(), 1u);
-    EXPECT_NE(run.dialogs.messages[0].find("could not be saved to \"" + file().string() + "\""), std::string::npos)
-        << run.dialogs.messages[0];
+    EXPECT_TRUE(run.dialogs.messages.empty());
+    ASSERT_EQ(run.notices.lines.size(), 1u);
+    EXPECT_NE(run.notices.lines[0].find("could not be saved to \"" + file().string() + "\""), std::string::npos)
+        << run.notices.lines[0];
+    EXPECT_EQ(run.notices.noticeChanges, std::vector<std::string>{DeskStateKeeper::kNotSavedNotice});
     EXPECT_EQ(readFile(file()), good);
     EXPECT_EQ(folderEntries(), std::vector<fs::path>{file().filename()}) << "no temporary file is left behind";
 
     run.fakes.desk.slider(1).setValue(50);
     run.fakes.clock.advanceMs(DeskStateKeeper::kWriteDelayMs);
     EXPECT_EQ(loadDeskState(file()).state.dimmer(1).level, 50);
-    EXPECT_EQ(run.dialogs.messages.size(), 1u);
+    EXPECT_FALSE(run.keeper.isFailing());
+    ASSERT_EQ(run.notices.lines.size(), 2u);
+    EXPECT_EQ(run.notices.lines[1], "The desk state is saved again to \"" + file().string() + "\".");
+    EXPECT_EQ(run.notices.notice, "");
+    run.fakes.clock.advanceMs(60'000);
+    EXPECT_EQ(run.notices.lines.size(), 2u) << "said once";
+
+    {
+        const RefusingDisk refusing;
+        run.fakes.desk.slider(1).setValue(60);
+        run.fakes.clock.advanceMs(DeskStateKeeper::kWriteDelayMs);
+    }
+    EXPECT_EQ(run.notices.lines.size(), 3u) << "a new failure after a success is said again";
+    EXPECT_EQ(run.notices.notice, DeskStateKeeper::kNotSavedNotice);
+    EXPECT_TRUE(run.dialogs.messages.empty());
+}
+
+// Without any change to the desk the keeper tries again by itself, twice as long after each
+// failure, never longer apart than kLongestRetryMs: the first attempt after the disk takes
+// writes again is when the state reaches it.
+struct RetryAfterFailures {
+    const char* name;
+    int failures;
+    std::int64_t nextAttemptMs;
+};
+
+class DeskStateRetrying : public DeskStateKeeping, public ::testing::WithParamInterface<RetryAfterFailures> {};
+
+TEST_P(DeskStateRetrying, TheNextAttemptComesAfterTheBackOff)
+{
+    const RetryAfterFailures& c = GetParam();
+    DeskRun run(folder.path());
+    {
+        const RefusingDisk refusing;
+        run.fakes.desk.slider(7).setValue(70);
+        // The first failure: the pause after the change.
+        run.fakes.clock.advanceMs(DeskStateKeeper::kQuietMs);
+        std::int64_t delay = DeskStateKeeper::kFirstRetryMs;
+        for (int failure = 2; failure <= c.failures; ++failure) {
+            run.fakes.clock.advanceMs(delay);
+            delay = std::min(delay * 2, DeskStateKeeper::kLongestRetryMs);
+        }
+        ASSERT_FALSE(fs::exists(file()));
+    }
+    run.fakes.clock.advanceMs(c.nextAttemptMs - 1);
+    EXPECT_FALSE(fs::exists(file())) << "no attempt before the back-off is over";
+    run.fakes.clock.advanceMs(1);
+    EXPECT_EQ(loadDeskState(file()).state.dimmer(7).level, 70);
+    EXPECT_EQ(run.notices.lines.size(), 2u);
+    EXPECT_EQ(run.notices.notice, "");
+    EXPECT_TRUE(run.dialogs.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, DeskStateRetrying,
+                         ::testing::Values(RetryAfterFailures{"One", 1, 2000}, RetryAfterFailures{"Two", 2, 4000},
+                                           RetryAfterFailures{"Four", 4, 16000},
+                                           RetryAfterFailures{"FiveReachTheLongest", 5, 30000},
+                                           RetryAfterFailures{"Eight", 8, 30000}),
+                         quendal::testing::caseName);
+
+// Another desk holds the folder: this one starts from the state on disk but leaves the file
+// exactly as it is, whatever is played and however it ends.
+TEST_F(DeskStateKeeping, AReadOnlyKeeperResumesButNeverTouchesTheFile)
+{
+    {
+        DeskRun first(folder.path());
+        playALook(first.fakes.desk);
+        first.keeper.flush();
+    }
+    const std::string kept = readFile(file());
+    const DeskState look = loadDeskState(file()).state;
+    {
+        DeskRun second(folder.path());
+        second.keeper.makeReadOnly();
+        second.keeper.resume(true);
+        EXPECT_EQ(second.fakes.desk.state(), look);
+        second.fakes.desk.slider(12).setValue(120);
+        second.fakes.clock.advanceMs(60'000);
+        EXPECT_FALSE(second.keeper.isWriteDue());
+        second.keeper.flush();
+        EXPECT_TRUE(second.notices.lines.empty());
+    }
+    EXPECT_EQ(readFile(file()), kept);
+
+    writeFile(file(), "garbage");
+    DeskRun third(folder.path());
+    third.keeper.makeReadOnly();
+    third.keeper.resume(true);
+    const std::optional<std::string> message = third.keeper.takeStartupMessage();
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->find("It is left where it is."), std::string::npos) << *message;
+    EXPECT_EQ(readFile(file()), "garbage");
+    EXPECT_EQ(folderEntries(), std::vector<fs::path>{file().filename()}) << "nothing set aside";
+}
+
+// The resume file lives beside the preferences and is the user's alone, even where an older
+// one was readable by all; a state file the user saves elsewhere keeps the mode it had.
+TEST_F(DeskStateKeeping, TheResumeFileIsTheUsersAloneAndASavedLookKeepsItsMode)
+{
+    writeFile(file(), "an older state, readable by all");
+    fs::permissions(file(), fs::perms(0644));
+    const fs::path look = folder.path() / "look.xml";
+    writeFile(look, "");
+    fs::permissions(look, fs::perms(0644));
+
+    DeskRun run(folder.path());
+    run.fakes.desk.slider(2).setValue(20);
+    run.keeper.flush();
+    run.dialogs.filesToSave = {look};
+    run.keeper.saveStateFileAs();
+
+    EXPECT_EQ(permissionsOf(file()), "0600");
+    EXPECT_EQ(permissionsOf(look), "0644");
+    EXPECT_EQ(loadDeskState(look).state.dimmer(2).level, 20);
 }
 
 // ---- Damaged resume files
@@ -384,7 +533,7 @@ TEST_F(DeskStateFiles, OpeningWhileLiveAsksFirst)
     DeskState look;
     look.dimmer(1).level = 200;
     const fs::path show = folder.path() / "look.xml";
-    ASSERT_TRUE(saveDeskState(show, look));
+    ASSERT_TRUE(saveDeskState(show, look, FileAccess::asBefore));
     board.setOutputStatus(desk::OutputStatusType::artNet);
 
     run.dialogs.filesToOpen = {show, show};

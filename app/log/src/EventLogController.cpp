@@ -40,10 +40,17 @@ void EventLogController::showRecoveryNote()
     if (!recovered) {
         return;
     }
-    // A line in the log rather than a message box: the desk must be playable at once. It
-    // is not an entry of this run, so closing does not ask to save it.
-    addLines(QStringLiteral("Unsaved log entries from the last run were kept in \"%1\".")
-                 .arg(QDir::toNativeSeparators(*recovered)));
+    // A line in the log rather than a message box: the desk must be playable at once.
+    appendNotice(QStringLiteral("Unsaved log entries from the last run were kept in \"%1\".")
+                     .arg(QDir::toNativeSeparators(*recovered)));
+}
+
+void EventLogController::appendNotice(const QString& text)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    addLines(text);
     emit logChanged();
 }
 

@@ -270,5 +270,17 @@ TEST_F(LogKeeping, TheNextStartSaysWhereTheEntriesWentOnceWithoutMakingTheLogUns
     EXPECT_EQ(nextStart(), QString()) << "said once only";
 }
 
+// The program's own notices (a failed autosave, a desk playing read-only) are kept even
+// with user actions unlogged, and are not entries the close asks to save.
+TEST_F(LogKeeping, ANoticeIsKeptWithUserActionsOffAndLeavesTheLogSaved)
+{
+    logUserActions->setChecked(false);
+    log.appendTextToLog(QStringLiteral("Dimmer 1 set to 4"));
+    log.appendNotice(QStringLiteral("The desk state could not be saved."));
+    EXPECT_EQ(log.logText(), QStringLiteral("The desk state could not be saved.\n"));
+    EXPECT_FALSE(log.pLogIsDirty());
+    EXPECT_FALSE(log.keepUnsavedEntries().has_value()) << "nothing of the user's to keep";
+}
+
 } // namespace
 } // namespace quendal::app

@@ -44,6 +44,16 @@ SEEDS = {
     "pattern-choice": message("/quendal/{dimmer,bank}/*/contactor", "on"),
     "bundle": bundle(message("/quendal/bank/1/clutch", "up"), message("/quendal/wheel/red/turn", -3.0)),
     "nested": bundle(bundle(message("/quendal/dimmer/1/level", 9)), message("/quendal/blackout", 0)),
+    "subscribe-echo": message("/quendal/subscribe", "0123456789abcdef"),
+    # Patterns that make a backtracking matcher try every way of cutting the text.
+    "pattern-backtrack": message("/" + "*?" * 17 + "Z"),
+    "pattern-backtrack-long": message("/" + "*?" * 120 + "Z", 1.0),
+    "pattern-widest-part": message("/quendal/*/" + "*?" * 110 + "/*", 1.0),
+    "pattern-every-part": message("/" + "*?" * 30 + "*/" + "*?" * 30 + "*/" + "*?" * 30 + "*/*e*", "on"),
+    "pattern-words": message("/quendal/dimmer/{" + "1," * 100 + "2}/level", 0.5),
+    "pattern-set": message("/quendal/dimmer/[!" + "0-9" * 60 + "]/level", 0.5),
+    "pattern-too-long": message("/quendal/dimmer/*/level" + " " * 240, 0.5),
+    "pattern-bundle": bundle(*[message("/quendal/*/" + "*?" * 110 + "/*", 1.0) for _ in range(40)]),
 }
 
 if __name__ == "__main__":

@@ -1,11 +1,12 @@
 #include "quendal/app/osc/OscAddressSpace.h"
 
+#include "quendal/app/osc/OscPattern.h"
 #include "quendal/desk/DeskTypes.h"
 
-#include <lo/lo.h>
-
+#include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 namespace quendal::app::osc {
@@ -31,10 +32,29 @@ std::string makePath(const OscAddress& a)
     return {};
 }
 
+// The parts of a path between its '/'s, the leading '/' left out: "/a/b" is {"a", "b"}.
+std::vector<std::string_view> partsOf(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    path.remove_prefix(1);
+    for (;;) {
+        const std::size_t slash = path.find('/');
+        parts.push_back(path.substr(0, slash));
+        if (slash == std::string_view::npos) {
+            return parts;
+        }
+        path.remove_prefix(slash + 1);
+    }
+}
+
 struct Space {
     std::vector<OscAddress> addresses;
     std::vector<std::string> paths; // parallel to addresses
     std::unordered_map<std::string, std::size_t> byPath;
+    // Each depth's distinct parts ("dimmer", "bank", ... at depth 1), and for each address
+    // its parts as indexes into them: a pattern part is matched once per distinct part.
+    std::vector<std::vector<std::string>> distinctParts;
+    std::vector<std::vector<std::size_t>> partIds;
 
     Space()
     {
@@ -57,8 +77,20 @@ struct Space {
             paths.push_back(makePath(addresses[i]));
             byPath.emplace(paths.back(), i);
         }
+        for (const std::string& path : paths) {
+            const std::vector<std::string_view> parts = partsOf(path);
+            distinctParts.resize(std::max(distinctParts.size(), parts.size()));
+            std::vector<std::size_t>& ids = partIds.emplace_back();
+            for (std::size_t d = 0; d < parts.size(); ++d) {
+                std::vector<std::string>& known = distinctParts[d];
+                const auto found = std::find(known.begin(), known.end(), parts[d]);
+                ids.push_back(static_cast<std::size_t>(found - known.begin()));
+                if (found == known.end()) {
+                    known.emplace_back(parts[d]);
+                }
+            }
+        }
     }
-
 };
 
 const Space& space()
@@ -104,24 +136,86 @@ const std::vector<OscAddress>& allAddresses()
     return space().addresses;
 }
 
-std::vector<OscAddress> addressesMatching(const char* pathOrPattern)
+bool isPattern(std::string_view path)
+{
+    return path.find_first_of(" #*,?[]{}") != std::string_view::npos;
+}
+
+AddressMatch matchAddresses(std::string_view path)
 {
     const Space& s = space();
-    // The characters liblo itself takes as the sign of a pattern.
-    if (std::strpbrk(pathOrPattern, " #*,?[]{}") == nullptr) {
-        const auto found = s.byPath.find(pathOrPattern);
-        if (found == s.byPath.end()) {
-            return {};
+    AddressMatch match;
+    match.pattern = isPattern(path);
+    if (!match.pattern) {
+        const auto found = s.byPath.find(std::string(path));
+        if (found != s.byPath.end()) {
+            match.addresses.push_back(s.addresses[found->second]);
         }
-        return {s.addresses[found->second]};
+        return match;
     }
-    std::vector<OscAddress> matched;
-    for (std::size_t i = 0; i < s.addresses.size(); ++i) {
-        if (lo_pattern_match(s.paths[i].c_str(), pathOrPattern)) {
-            matched.push_back(s.addresses[i]);
+    if (path.size() > kMaxPatternBytes) {
+        match.refused = true;
+        return match;
+    }
+    if (!path.starts_with('/')) {
+        return match;
+    }
+    const std::vector<std::string_view> texts = partsOf(path);
+    if (texts.size() > s.distinctParts.size()) {
+        return match;
+    }
+    std::vector<OscPatternPart> parts;
+    for (std::string_view text : texts) {
+        std::optional<OscPatternPart> part = OscPatternPart::read(text);
+        if (!part) {
+            return match;
+        }
+        parts.push_back(std::move(*part));
+    }
+    // Whether each depth's pattern part matches each distinct part there: -1 not yet known.
+    std::vector<std::vector<std::int8_t>> known;
+    for (std::size_t d = 0; d < parts.size(); ++d) {
+        known.emplace_back(s.distinctParts[d].size(), std::int8_t{-1});
+    }
+    for (std::size_t a = 0; a < s.addresses.size(); ++a) {
+        const std::vector<std::size_t>& ids = s.partIds[a];
+        if (ids.size() != parts.size()) {
+            continue;
+        }
+        bool all = true;
+        for (std::size_t d = 0; d < parts.size() && all; ++d) {
+            std::int8_t& k = known[d][ids[d]];
+            if (k < 0) {
+                k = parts[d].matches(s.distinctParts[d][ids[d]], match.steps) ? 1 : 0;
+            }
+            all = k == 1;
+        }
+        if (all) {
+            match.addresses.push_back(s.addresses[a]);
         }
     }
-    return matched;
+    return match;
+}
+
+std::vector<OscAddress> addressesMatching(const char* pathOrPattern)
+{
+    return matchAddresses(pathOrPattern).addresses;
+}
+
+std::size_t maxPatternSteps()
+{
+    // A pattern part of b bytes costs at most (1 + 2b) steps per character (and end) of each
+    // distinct part at its depth; the widest depth bounds them all.
+    const Space& s = space();
+    std::size_t widest = 0;
+    for (const std::vector<std::string>& parts : s.distinctParts) {
+        std::size_t width = 0;
+        for (const std::string& part : parts) {
+            width += part.size() + 1;
+        }
+        widest = std::max(widest, width);
+    }
+    return widest * (s.distinctParts.size() + 2 * kMaxPatternBytes);
 }
 
 } // namespace quendal::app::osc

@@ -64,6 +64,8 @@ void OscInput::handleDatagram(const Datagram& datagram)
     bundleBroken_ = false;
     bundled_.clear();
     stateAsked_ = false;
+    datagramSteps_ = 0;
+    datagramCommands_ = 0;
 
     const bool read = endpoint_.parse(datagram.data, *this);
     if (!read || bundleDepth_ != 0) {
@@ -72,13 +74,37 @@ void OscInput::handleDatagram(const Datagram& datagram)
         bundled_.clear();
     }
     if (stateAsked_) {
-        if (window_->dumped && now - window_->lastDumpUs < kStateDumpSpacingUs) {
-            drop(DropReason::rateLimited);
-        } else {
-            window_->dumped = true;
-            window_->lastDumpUs = now;
-            feedback_.sendStateTo(sender_);
-        }
+        dumpAsked(now);
+    }
+}
+
+void OscInput::dumpAsked(std::int64_t nowUs)
+{
+    if (window_->dumped && nowUs - window_->lastDumpUs < kStateDumpSpacingUs) {
+        drop(DropReason::rateLimited);
+    } else if (!feedback_.sendStateTo(sender_)) {
+        drop(DropReason::replyLimited);
+    } else {
+        window_->dumped = true;
+        window_->lastDumpUs = nowUs;
+    }
+}
+
+void OscInput::subscribeAsked(const char* types, lo_arg** argv, int argc)
+{
+    std::optional<std::string_view> token;
+    if (argc == 1 && (types[0] == LO_STRING || types[0] == LO_SYMBOL)) {
+        token = &argv[0]->s;
+    } else if (argc != 0) {
+        drop(DropReason::wrongType);
+        return;
+    }
+    switch (feedback_.subscribe(sender_, token)) {
+    case Subscription::tokensSpent: drop(DropReason::replyLimited); break;
+    case Subscription::wrongToken: drop(DropReason::notSubscribed); break;
+    case Subscription::tokenSent:
+    case Subscription::subscribed:
+    case Subscription::renewed: break;
     }
 }
 
@@ -118,21 +144,40 @@ void OscInput::message(const char* path, const char* types, lo_arg** argv, int a
     if (!admit()) {
         return;
     }
-    const std::vector<OscAddress> addresses = addressesMatching(path);
-    if (addresses.empty()) {
-        drop(DropReason::unknownAddress);
+    if (datagramSteps_ >= kPatternStepsPerDatagram && isPattern(path)) {
+        drop(DropReason::tooCostly);
         bundleBroken_ = bundleDepth_ > 0;
+        return;
+    }
+    const AddressMatch match = matchAddresses(path);
+    datagramSteps_ += match.steps;
+    patternSteps_ += match.steps;
+    if (match.refused || match.addresses.empty()) {
+        drop(match.refused ? DropReason::tooCostly : DropReason::unknownAddress);
+        bundleBroken_ = bundleDepth_ > 0;
+        return;
+    }
+    // The two answering paths, named exactly. Neither spoils a bundle: they ask for an
+    // answer and command nothing.
+    if (!match.pattern && match.addresses.front().target == Target::subscribe) {
+        subscribeAsked(types, argv, argc);
+        return;
+    }
+    if (!match.pattern && match.addresses.front().target == Target::state) {
+        if (!feedback_.isSubscriber(sender_)) {
+            drop(DropReason::notSubscribed);
+            return;
+        }
+        stateAsked_ = true;
+        feedback_.heardFrom(sender_);
         return;
     }
     // A pattern reaches every address it names that takes these arguments, as OSC
     // dispatches to every matching method; it is dropped only when none of them takes them.
     std::vector<remote::Command> commands;
-    bool talked = false;
     std::optional<DropReason> firstFault;
-    for (const OscAddress& address : addresses) {
+    for (const OscAddress& address : match.addresses) {
         if (address.target == Target::state || address.target == Target::subscribe) {
-            stateAsked_ = stateAsked_ || address.target == Target::state;
-            talked = true;
             continue;
         }
         const auto decoded = decodeCommand(address, types, argv, argc);
@@ -142,8 +187,14 @@ void OscInput::message(const char* path, const char* types, lo_arg** argv, int a
             firstFault = std::get<DropReason>(decoded);
         }
     }
-    if (commands.empty() && !talked) {
+    if (commands.empty()) {
         drop(firstFault.value_or(DropReason::unknownAddress));
+        bundleBroken_ = bundleDepth_ > 0;
+        return;
+    }
+    datagramCommands_ += commands.size();
+    if (datagramCommands_ > kCommandsPerDatagram) {
+        drop(DropReason::tooCostly);
         bundleBroken_ = bundleDepth_ > 0;
         return;
     }

@@ -66,7 +66,8 @@ std::string droppedMessagesText(const OscDrops& drops)
         return "No OSC messages dropped";
     }
     static constexpr const char* kWhy[kDropReasonCount] = {
-        "malformed", "unknown address", "wrong type", "out of range", "over 1,000 a second", "refused by the desk"};
+        "malformed",          "unknown address", "wrong type",     "out of range",         "over 1,000 a second",
+        "refused by the desk", "too costly", "not subscribed", "over the reply limit"};
     std::string text = "OSC messages dropped: " + std::to_string(drops.total()) + " (";
     bool first = true;
     for (int r = 0; r < kDropReasonCount; ++r) {

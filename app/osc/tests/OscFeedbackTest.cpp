@@ -12,8 +12,6 @@ protected:
     // A hand that is not the surface's: the web page, say.
     void byAnotherHand(const Command& command) { ASSERT_FALSE(d.remote.apply(command, phone_).has_value()); }
 
-    void subscribe(const OscPeer& peer = kSurface) { receive(OscMessage("/quendal/subscribe").bytes(), peer); }
-
     std::vector<std::string> pathsSent() const
     {
         std::vector<std::string> paths;
@@ -28,9 +26,13 @@ protected:
     const remote::Origin phone_{"Remote", "192.168.1.20"};
 };
 
-TEST_F(OscFeedbackTest, OnlyThoseWhoSpokeHearTheDeskAtTheirOwnPort)
+TEST_F(OscFeedbackTest, OnlySubscribersHearTheDeskAtTheirOwnPort)
 {
     byAnotherHand(Command::lever(5, 100));
+    EXPECT_TRUE(sent.empty());
+    // A sender that only sends hears nothing.
+    receive(OscMessage("/quendal/dimmer/6/level").i(9).bytes(), OscPeer{"127.0.0.5", 7005});
+    byAnotherHand(Command::lever(5, 150));
     EXPECT_TRUE(sent.empty());
 
     const OscPeer second{"127.0.0.3", 7001};
@@ -68,6 +70,7 @@ TEST_F(OscFeedbackTest, EachKindOfChangeIsToldAsTheMessageThatSetsIt)
 
 TEST_F(OscFeedbackTest, LockedLeversMovedByTheGrandMasterAreTold)
 {
+    subscribe();
     byAnotherHand(Command::clutch(1, desk::ClutchGearing::up));
     receive(bundleOf({OscMessage("/quendal/dimmer/1/lock").i(1), OscMessage("/quendal/dimmer/3/lock").i(1)}));
     sent.clear();
@@ -134,6 +137,7 @@ TEST_F(OscFeedbackTest, StateIsDumpedToTheSenderAlone)
 {
     byAnotherHand(Command::lever(3, 128));
     byAnotherHand(Command::clutch(6, desk::ClutchGearing::up));
+    subscribe();
     subscribe(OscPeer{"127.0.0.4", 5000});
 
     receive(OscMessage("/quendal/state").bytes());
@@ -166,8 +170,9 @@ TEST_F(OscFeedbackTest, StateIsDumpedToTheSenderAlone)
 
 TEST_F(OscFeedbackTest, ForgedSendersCannotMultiplyTheFeedback)
 {
+    // Spaced so that the desk's tokens a second are not spent.
     for (int k = 0; k < 100; ++k) {
-        d.clock.advanceMs(1);
+        d.clock.advanceMs(1000 / kTokensPerSecond);
         subscribe(OscPeer{"127.0.1." + std::to_string(k), 9000});
     }
     EXPECT_EQ(input.feedback().subscriberCount(), kMaxSubscribers);

@@ -107,6 +107,11 @@ TEST(OscDroppedText, NamesTheCountsThatAreNotZero)
     drops.byReason[static_cast<std::size_t>(DropReason::unknownAddress)] = 3;
     drops.byReason[static_cast<std::size_t>(DropReason::rateLimited)] = 1200;
     EXPECT_EQ(droppedMessagesText(drops), "OSC messages dropped: 1203 (3 unknown address, 1200 over 1,000 a second)");
+    drops.byReason[static_cast<std::size_t>(DropReason::tooCostly)] = 1;
+    drops.byReason[static_cast<std::size_t>(DropReason::notSubscribed)] = 2;
+    drops.byReason[static_cast<std::size_t>(DropReason::replyLimited)] = 4;
+    EXPECT_EQ(droppedMessagesText(drops), "OSC messages dropped: 1210 (3 unknown address, 1200 over 1,000 a second, "
+                                          "1 too costly, 2 not subscribed, 4 over the reply limit)");
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 
 namespace quendal::app {
 
-bool replaceFileAtomically(const std::filesystem::path& file, const std::string& text)
+bool replaceFileAtomically(const std::filesystem::path& file, const std::string& text, FileAccess access)
 {
-    return preferences_files::replaceFile(file, text);
+    return preferences_files::replaceFile(file, text, access);
 }
 
 SetAsideCopy setFileAside(const std::filesystem::path& file)

@@ -68,24 +68,38 @@ int createTemporaryBeside(const fs::path& target, fs::path& temporary)
 {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         temporary = fs::path(target).concat(uniqueSuffix());
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // The user's alone from the start: the text is never readable by others, not even
+        // for the moment before its final mode is set.
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-// The new file takes the old one's owner and mode, so a file the user made private stays
-// private. Only possible where we may; a file we cannot give back keeps our defaults.
-void copyOwnerAndMode(int fd, const fs::path& target)
+// What a new file would get from open(): the usual mode under the user's umask. Read by
+// setting it and putting it back, which is safe on the one thread that writes files.
+mode_t usualMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The new file takes the old one's owner, and the mode `access` asks for. The owner only
+// where we may give it; a file we cannot give back keeps ours.
+void setOwnerAndMode(int fd, const fs::path& target, app::FileAccess access)
 {
     struct stat old{};
-    if (::stat(target.c_str(), &old) != 0)
-        return;
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
         // Not ours to give away; the mode below still applies.
     }
-    ::fchmod(fd, old.st_mode & 07777);
+    if (access == app::FileAccess::ownerOnly) {
+        // Made so at creation; a file that was readable by others is not any more.
+        return;
+    }
+    ::fchmod(fd, replacing ? old.st_mode & 07777 : usualMode());
 }
 
 void syncFolder(const fs::path& folder)
@@ -119,7 +133,7 @@ int renameWithoutReplacing(const fs::path& from, const fs::path& to)
 
 } // namespace
 
-bool replaceFile(const fs::path& file, const std::string& text)
+bool replaceFile(const fs::path& file, const std::string& text, app::FileAccess access)
 {
     // Writing through a link keeps a settings file that lives in a dotfiles repository
     // where it is, instead of replacing the link with a plain file.
@@ -136,7 +150,7 @@ bool replaceFile(const fs::path& file, const std::string& text)
     const int fd = createTemporaryBeside(*target, temporary);
     if (fd < 0)
         return false;
-    copyOwnerAndMode(fd, *target);
+    setOwnerAndMode(fd, *target, access);
     bool written = writeAll(fd, text) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {

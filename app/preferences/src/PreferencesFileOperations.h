@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quendal/app/FileReplacement.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,8 +14,8 @@ namespace quendal::preferences_files {
 // either the old version or the complete new one. A link at `file` is written through,
 // even when its target does not exist yet; the link itself stays. Answers false when the
 // text could not be made durable; the previous data is then untouched and no temporary
-// file is left behind.
-bool replaceFile(const std::filesystem::path& file, const std::string& text);
+// file is left behind. `access` says who may read the new file (see FileAccess).
+bool replaceFile(const std::filesystem::path& file, const std::string& text, app::FileAccess access);
 
 struct RescueCopy {
     // Where the file went, or where moving it failed.

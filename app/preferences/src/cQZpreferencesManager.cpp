@@ -128,8 +128,9 @@ cQZpreferencesManager::cQZpreferencesManager(const std::string& name, MessageSin
 
 cQZpreferencesManager::cQZpreferencesManager(const std::string& name,
                                              std::optional<std::filesystem::path> folder,
-                                             MessageSink sink)
+                                             MessageSink sink, Access access)
     : pSink(std::move(sink))
+    , pAccess(access)
     , pKeyVariable(keyVariableSet())
     , pValueQuery("//value[@key=$key]", &pKeyVariable)
 {
@@ -182,6 +183,14 @@ void cQZpreferencesManager::load()
         return;
     }
 
+    if (!error && result.status >= pugi::status_unrecognized_tag && isReadOnly()) {
+        // The store that holds the folder decides what becomes of the file.
+        show("Preferences file \"" + file.string()
+             + "\" is not well-formed XML and is left as it is in cQZpreferencesManager/constructor.");
+        pKeepFileAsIs = true;
+        startEmptyDocument();
+        return;
+    }
     if (!error && result.status >= pugi::status_unrecognized_tag) {
         // Writing a fresh document over a damaged file would destroy whatever the user
         // could still rescue from it, so it is moved aside first, beside any earlier copy.
@@ -213,13 +222,17 @@ void cQZpreferencesManager::startEmptyDocument()
 
 void cQZpreferencesManager::save()
 {
+    if (isReadOnly())
+        return;
     if (!pPrefsFile) {
         show("Prefs file is nil in cQZpreferencesManager.save");
         return;
     }
     if (pKeepFileAsIs)
         return;
-    if (!preferences_files::replaceFile(*pPrefsFile, preferences_xml::serialiseDocument(pXMLdata)))
+    // The file holds the remote access code.
+    if (!preferences_files::replaceFile(*pPrefsFile, preferences_xml::serialiseDocument(pXMLdata),
+                                        app::FileAccess::ownerOnly))
         show("Exception in cQZpreferencesManager.save");
 }
 

@@ -217,5 +217,40 @@ TEST_F(PreferencesFailure, UnresolvedFolderGivesAWorkingStoreThatIsNeverSaved)
     EXPECT_EQ(messages, std::vector<std::string>{"Prefs file is nil in cQZpreferencesManager.save"});
 }
 
+// A second desk on a folder another holds: it reads the settings and plays with changes
+// of its own, but the file stays byte for byte as the other desk left it, and a damaged one
+// is not moved aside under the other's feet.
+TEST_F(PreferencesFailure, ReadOnlyStoreReadsButNeverWritesOrMovesTheFile)
+{
+    const auto openReadOnly = [this] {
+        return std::make_unique<cQZpreferencesManager>(
+            std::string(kApplicationIdentifier), folder.path(),
+            [this](const std::string& message) { messages.push_back(message); },
+            cQZpreferencesManager::Access::readOnly);
+    };
+    const std::string held = "<prefs version=\"1.0\"><value key=\"remote.code\">123456</value></prefs>\n";
+    writeFile(file(), held);
+    auto store = openReadOnly();
+    EXPECT_TRUE(store->isReadOnly());
+    EXPECT_EQ(store->stringValue("remote.code"), "123456");
+    store->stringValue("remote.code", "654321");
+    store->integerValue("window.main.left", 40);
+    EXPECT_EQ(store->stringValue("remote.code"), "654321") << "changes hold for the run";
+    store->save();
+    store.reset();
+    EXPECT_EQ(readFile(file()), held);
+    EXPECT_TRUE(messages.empty());
+
+    const std::string damaged = "<prefs><value key=\"artnet.net\">3";
+    writeFile(file(), damaged);
+    store = openReadOnly();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(mentions(messages[0], file())) << messages[0];
+    EXPECT_NE(messages[0].find("is left as it is"), std::string::npos) << messages[0];
+    store.reset();
+    EXPECT_EQ(readFile(file()), damaged);
+    EXPECT_EQ(folderEntries(), std::vector<fs::path>{file()}) << "no rescue copy, no temporary file";
+}
+
 } // namespace
 } // namespace quendal::preferences_test

@@ -1,5 +1,7 @@
 #include "PreferencesFixture.h"
 
+#include "quendal/app/FileReplacement.h"
+
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -59,33 +61,68 @@ struct KeptMode {
     fs::perms mode;
 };
 
-TEST_F(PreferencesSaving, SavedFileKeepsThePermissionsOfTheOneItReplaces)
+const std::vector<KeptMode>& earlierModes()
 {
     using fs::perms;
-    const std::vector<KeptMode> cases = {
+    static const std::vector<KeptMode> modes = {
         {"private to the owner", perms::owner_read | perms::owner_write},
         {"readable by the group", perms::owner_read | perms::owner_write | perms::group_read},
         {"writable by the group", perms::owner_read | perms::owner_write | perms::group_read | perms::group_write},
+        {"readable by all", perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
     };
+    return modes;
+}
+
+// The file holds the remote access code: whatever an older file allowed, or an older
+// version of the program wrote, the saved one is readable by its owner alone.
+TEST_F(PreferencesSaving, SavedFileIsTheOwnersAloneWhateverTheOneItReplacesAllowed)
+{
     const ScopedUmask umask(022);
-    for (const KeptMode& c : cases) {
+    for (const KeptMode& c : earlierModes()) {
         SCOPED_TRACE(c.name);
         writeFile(file(), "<prefs version=\"1.0\"/>");
         fs::permissions(file(), c.mode);
         auto store = openStore();
-        store->integerValue("artnet.net", 1);
+        store->stringValue("remote.code", "123456");
         store.reset();
-        EXPECT_EQ(permissionsOf(file()), octal(c.mode));
-        EXPECT_STREQ(parseSavedFile().document_element().child("value").text().get(), "1");
+        EXPECT_EQ(permissionsOf(file()), "0600");
+        EXPECT_STREQ(parseSavedFile().document_element().child("value").text().get(), "123456");
     }
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(PreferencesSaving, NewFileTakesTheUsualModeUnderTheUmask)
+TEST_F(PreferencesSaving, NewFileIsTheOwnersAloneUnderAnyUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(027)}) {
+        SCOPED_TRACE(mask);
+        fs::remove(file());
+        const ScopedUmask umask(mask);
+        openStore().reset();
+        EXPECT_EQ(permissionsOf(file()), "0600");
+    }
+}
+
+// The same writer for a file of the user's own (a saved look) keeps what the user chose.
+TEST_F(PreferencesSaving, AFileOfTheUsersOwnKeepsThePermissionsOfTheOneItReplaces)
+{
+    const ScopedUmask umask(022);
+    const fs::path own = folder.path() / "look.xml";
+    for (const KeptMode& c : earlierModes()) {
+        SCOPED_TRACE(c.name);
+        writeFile(own, "old");
+        fs::permissions(own, c.mode);
+        ASSERT_TRUE(app::replaceFileAtomically(own, "new", app::FileAccess::asBefore));
+        EXPECT_EQ(permissionsOf(own), octal(c.mode));
+        EXPECT_EQ(readFile(own), "new");
+    }
+}
+
+TEST_F(PreferencesSaving, ANewFileOfTheUsersOwnTakesTheUsualModeUnderTheUmask)
 {
     const ScopedUmask umask(027);
-    openStore().reset();
-    EXPECT_EQ(permissionsOf(file()), "0640");
+    const fs::path own = folder.path() / "look.xml";
+    ASSERT_TRUE(app::replaceFileAtomically(own, "new", app::FileAccess::asBefore));
+    EXPECT_EQ(permissionsOf(own), "0640");
 }
 
 TEST_F(PreferencesSaving, TwoStoresSavingAtOnceNeverFailAndLeaveOneWholeFile)

@@ -55,16 +55,23 @@ RemoteAccess::RemoteAccess(const MonotonicClock& clock, std::function<std::strin
 RemoteAccess::SignIn RemoteAccess::signIn(const std::string& address, const std::string& code)
 {
     const std::int64_t now = clock_.nowMicroseconds();
-    Attempts& attempts = attempts_[address];
+    const auto known = attempts_.find(address);
+    // While sign-in is paused even the right code waits, from every address. Hearing it from
+    // an address with no wrong codes of its own would answer that address's guess truthfully,
+    // and an attacker who takes a fresh address for each guess (one IPv6 network holds
+    // billions) would have a guess per address in every pause: no limit at all. Pages already
+    // signed in keep their sessions; only new sign-ins wait out the minute.
+    const std::int64_t heardFromUs = std::max(pausedUntilUs_, known == attempts_.end() ? 0 : known->second.lockedUntilUs);
     SignIn result;
-    if (attempts.lockedUntilUs > now) {
+    if (heardFromUs > now) {
         result.outcome = SignIn::Outcome::lockedOut;
-        const std::int64_t left = attempts.lockedUntilUs - now;
-        result.waitSeconds = (left + kMicrosecondsPerSecond - 1) / kMicrosecondsPerSecond;
+        result.waitSeconds = (heardFromUs - now + kMicrosecondsPerSecond - 1) / kMicrosecondsPerSecond;
         return result;
     }
     if (!code_.empty() && code == code_) {
-        attempts_.erase(address);
+        if (known != attempts_.end()) {
+            attempts_.erase(known);
+        }
         result.outcome = SignIn::Outcome::accepted;
         result.token = tokenSource_();
         tokens_.insert(result.token);
@@ -75,13 +82,47 @@ RemoteAccess::SignIn RemoteAccess::signIn(const std::string& address, const std:
         }
         return result;
     }
+    Attempts& attempts = known != attempts_.end() ? known->second : remember(address);
+    attempts.lastWrongUs = now;
     ++attempts.wrong;
     if (attempts.wrong >= kWrongCodesBeforeLockOut) {
         attempts.wrong = 0;
         attempts.lockedUntilUs = now + kLockOutSeconds * kMicrosecondsPerSecond;
     }
     result.outcome = SignIn::Outcome::wrongCode;
+    result.guessingSeen = countWrongInAll(now);
     return result;
+}
+
+RemoteAccess::Attempts& RemoteAccess::remember(const std::string& address)
+{
+    if (attempts_.size() >= kRememberedAddresses) {
+        // Wrong codes are heard at most kWrongCodesInAll a minute, so the address forgotten
+        // here gave its last one minutes ago, long after any lock-out of its own ended.
+        const auto oldest = std::min_element(attempts_.begin(), attempts_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastWrongUs < b.second.lastWrongUs;
+        });
+        attempts_.erase(oldest);
+    }
+    return attempts_[address];
+}
+
+bool RemoteAccess::countWrongInAll(std::int64_t nowUs)
+{
+    const std::int64_t windowUs = kWrongCodesWindowSeconds * kMicrosecondsPerSecond;
+    while (!wrongInAllUs_.empty() && wrongInAllUs_.front() <= nowUs - windowUs) {
+        wrongInAllUs_.pop_front();
+    }
+    wrongInAllUs_.push_back(nowUs);
+    if (wrongInAllUs_.size() < static_cast<std::size_t>(kWrongCodesInAll)) {
+        return false;
+    }
+    wrongInAllUs_.clear();
+    const bool sameSpell =
+        pausedBefore_ && nowUs - pausedUntilUs_ < kGuessingQuietSeconds * kMicrosecondsPerSecond;
+    pausedBefore_ = true;
+    pausedUntilUs_ = nowUs + kGuessingPauseSeconds * kMicrosecondsPerSecond;
+    return !sameSpell;
 }
 
 bool RemoteAccess::isSignedIn(const std::string& token) const

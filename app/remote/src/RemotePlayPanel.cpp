@@ -11,6 +11,8 @@ namespace quendal::app::remote {
 namespace {
 
 constexpr const char* kAllCaption = "All networks";
+// Short enough for one line of the box, so the box keeps its height and nothing below moves.
+constexpr const char* kGuessingNotice = "Many wrong codes: sign-in was paused.";
 
 // The interfaces a phone can reach the desk through: up, not loopback, with an IPv4 address.
 std::vector<RemoteNetworkRow> interfaceRows(const std::vector<NetworkInterfaceInfo>& interfaces)
@@ -33,6 +35,12 @@ RemotePlayPanel::RemotePlayPanel(output::panel::PanelSettings& settings, const N
     : settings_(settings), networks_(networks), service_(service), listenOverride_(std::move(listenOverride)),
       port_(output::kRemotePlayDefaultPort)
 {
+    service_.watchGuessing([this] { showGuessing(); });
+}
+
+RemotePlayPanel::~RemotePlayPanel()
+{
+    service_.watchGuessing(nullptr);
 }
 
 void RemotePlayPanel::open()
@@ -78,6 +86,8 @@ void RemotePlayPanel::apply()
 {
     service_.stopListening(enabled_ ? "Remote play moved to another network or port" : "Remote play was switched off");
     pageAddress_.clear();
+    listening_ = false;
+    guessingSeen_ = false;
     if (!enabled_) {
         status_ = "Remote play is off.";
         notify();
@@ -100,13 +110,33 @@ void RemotePlayPanel::apply()
         notify();
         return;
     }
+    listening_ = true;
     const std::string host = !listenOverride_.empty() ? listenOverride_ : row.address;
-    if (host.empty()) {
+    if (!host.empty()) {
+        pageAddress_ = "http://" + host + ":" + std::to_string(port_) + "/";
+    }
+    describeListening();
+    notify();
+}
+
+void RemotePlayPanel::describeListening()
+{
+    if (guessingSeen_) {
+        status_ = pageAddress_.empty() ? std::string(kGuessingNotice) : kGuessingNotice + ("\n" + pageAddress_);
+    } else if (pageAddress_.empty()) {
         status_ = "No network is connected: a phone cannot reach this computer.";
     } else {
-        pageAddress_ = "http://" + host + ":" + std::to_string(port_) + "/";
         status_ = "On a phone on the same network, open\n" + pageAddress_;
     }
+}
+
+void RemotePlayPanel::showGuessing()
+{
+    if (!listening_) {
+        return;
+    }
+    guessingSeen_ = true;
+    describeListening();
     notify();
 }
 

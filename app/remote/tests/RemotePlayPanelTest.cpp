@@ -23,6 +23,7 @@ struct RecordingService final : RemotePlayService {
     std::uint16_t takenPort = 0;
     std::string code;
     std::vector<std::string> reasons;
+    std::function<void()> guessing;
 
     std::string startListening(const std::string& address, std::uint16_t port) override
     {
@@ -36,6 +37,7 @@ struct RecordingService final : RemotePlayService {
         reasons.push_back(reason);
     }
     void useAccessCode(const std::string& c) override { code = c; }
+    void watchGuessing(std::function<void()> seen) override { guessing = std::move(seen); }
 };
 
 class RemotePanel : public ::testing::Test {
@@ -165,6 +167,51 @@ TEST_F(RemotePanel, AChosenNetworkThatIsGoneIsNotSwappedForAllNetworks)
     interfaces.list.push_back(FakeNetworkInterfaceSource::ethernet("usb0", "172.16.0.2", "255.255.0.0"));
     panel.refreshNetworks();
     EXPECT_EQ(panel.networkRow(), 3u);
+}
+
+TEST_F(RemotePanel, GuessingIsSaidInPlaceOfHowToOpenThePageUntilRemotePlayMoves)
+{
+    panel.open();
+    ASSERT_TRUE(service.guessing);
+    int told = 0;
+    panel.changed = [&] { ++told; };
+    service.guessing(); // not listening: nothing to say
+    EXPECT_EQ(panel.status(), "Remote play is off.");
+    EXPECT_EQ(told, 0);
+
+    panel.setEnabled(true);
+    service.guessing();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(panel.status(), "Many wrong codes: sign-in was paused.\nhttp://192.168.1.20:9380/");
+    EXPECT_EQ(panel.pageAddress(), "http://192.168.1.20:9380/");
+    // A new code does not make the guessing unseen.
+    panel.makeNewCode();
+    EXPECT_EQ(panel.status(), "Many wrong codes: sign-in was paused.\nhttp://192.168.1.20:9380/");
+
+    ASSERT_TRUE(panel.setPort("9400"));
+    EXPECT_EQ(panel.status(), "On a phone on the same network, open\nhttp://192.168.1.20:9400/");
+}
+
+TEST_F(RemotePanel, GuessingWithNoNetworkToShowIsSaidAlone)
+{
+    interfaces.list = {FakeNetworkInterfaceSource::loopback()};
+    settings.values = {{kRemoteEnabledKey, "1"}};
+    panel.open();
+    ASSERT_EQ(panel.status(), "No network is connected: a phone cannot reach this computer.");
+    service.guessing();
+    EXPECT_EQ(panel.status(), "Many wrong codes: sign-in was paused.");
+}
+
+TEST(RemotePanelLifetime, AGonePanelIsNoLongerCalledWhenGuessingIsSeen)
+{
+    output::panel::testing::InMemoryPanelSettings settings;
+    FakeNetworkInterfaceSource interfaces;
+    RecordingService service;
+    {
+        RemotePlayPanel panel(settings, interfaces, service);
+        EXPECT_TRUE(service.guessing);
+    }
+    EXPECT_FALSE(service.guessing);
 }
 
 TEST(RemotePanelOverride, ListensWhereTheTestSaysWhateverTheNetwork)

@@ -52,7 +52,7 @@ void App::Event_Open()
     Event_Open(userConfigFolder());
 }
 
-void App::Event_Open(std::optional<std::filesystem::path> preferencesFolder)
+void App::Event_Open(std::optional<std::filesystem::path> preferencesFolder, cQZpreferencesManager::Access access)
 {
     if (pPreferences) {
         return;
@@ -60,7 +60,7 @@ void App::Event_Open(std::optional<std::filesystem::path> preferencesFolder)
     setShowTT(true);
     pPreferences = std::make_unique<cQZpreferencesManager>(
         std::string(kApplicationIdentifier), std::move(preferencesFolder),
-        [this](const std::string& message) { pMessages.showMessage(QString::fromStdString(message)); });
+        [this](const std::string& message) { pMessages.showMessage(QString::fromStdString(message)); }, access);
 }
 
 cQZpreferencesManager& App::preferences()

@@ -139,6 +139,9 @@ QString DeskScript::perform(const QStringList& words)
     if (command == QLatin1String("levels")) {
         return levels();
     }
+    if (command == QLatin1String("title")) {
+        return QStringLiteral("ok ") + run_.mainWindow().windowTitle();
+    }
     if (command == QLatin1String("quit")) {
         return quit();
     }

@@ -31,6 +31,7 @@ class DeskApplication;
 //   field port|address TEXT  clicks the LanBox field, selects all and types TEXT
 //   field sacn-universe|sacn-priority|sacn-address TEXT  the same in the sACN box
 //   levels                   the 24 levers as their widgets show them, then the 24 lamps' levels
+//   title                    the main window's title
 //   quit                     File > Quit; the program ends once the window has closed
 //
 // A message box that no command expects is reported on the standard error and escaped,

@@ -5,18 +5,24 @@
 // the driver did not choose.
 //
 //   quendal_scripted_desk --config FOLDER --artnet-broadcast ADDRESS [--lanbox-bind ADDRESS]
-//                         [--remote-listen ADDRESS] [--osc-bind ADDRESS]
+//                         [--remote-listen ADDRESS] [--osc-bind ADDRESS] [--second-start read-only|quit]
 //
 // --remote-listen is where the remote page's server listens when the preferences file in
 // FOLDER allows remote play ("remote.enabled" 1), whatever network it names. OSC control,
 // when the preferences switch it on, listens on --osc-bind's address: loopback unless the
 // driver names another.
+//
+// FOLDER is locked as the program locks it. When another desk holds it, the question the
+// program would ask goes to the standard error ("second start: ...", its lines joined by
+// " / ") and --second-start answers it: quit (the default) ends with status 0 before
+// anything is made, read-only plays without storing anything.
 
 #include "DeskScript.h"
 
 #include "quendal/app/App.h"
 #include "quendal/app/testing/ShellFakes.h"
 #include "quendal/application/DeskApplication.h"
+#include "quendal/application/FolderClaim.h"
 #include "quendal/ui/MainWindow.h"
 
 #include <QApplication>
@@ -37,6 +43,23 @@ struct Arguments {
     std::optional<std::string> lanBoxBind;
     std::optional<std::string> oscBind;
     std::string remoteListen;
+    application::SecondStartAnswer secondStart = application::SecondStartAnswer::quit;
+};
+
+// The program's question, answered as the driver said.
+class PrintedSecondStartQuestion final : public application::SecondStartQuestion {
+public:
+    explicit PrintedSecondStartQuestion(application::SecondStartAnswer answer) : answer_(answer) {}
+    application::SecondStartAnswer ask(const application::FolderHolder& holder) override
+    {
+        QString text = application::secondStartText(holder);
+        text.replace(QStringLiteral("\n\n"), QStringLiteral(" / "));
+        std::fprintf(stderr, "second start: %s\n", qPrintable(text));
+        return answer_;
+    }
+
+private:
+    application::SecondStartAnswer answer_;
 };
 
 std::optional<Arguments> parse(const QStringList& words)
@@ -54,6 +77,9 @@ std::optional<Arguments> parse(const QStringList& words)
             arguments.oscBind = value;
         } else if (words[i] == QLatin1String("--remote-listen")) {
             arguments.remoteListen = value;
+        } else if (words[i] == QLatin1String("--second-start") && (value == "read-only" || value == "quit")) {
+            arguments.secondStart = value == "read-only" ? application::SecondStartAnswer::playReadOnly
+                                                         : application::SecondStartAnswer::quit;
         } else {
             return std::nullopt;
         }
@@ -76,7 +102,8 @@ int main(int argc, char** argv)
     const std::optional<Arguments> arguments = parse(QApplication::arguments());
     if (!arguments) {
         std::fprintf(stderr, "usage: quendal_scripted_desk --config FOLDER --artnet-broadcast ADDRESS "
-                             "[--lanbox-bind ADDRESS] [--remote-listen ADDRESS] [--osc-bind ADDRESS]\n");
+                             "[--lanbox-bind ADDRESS] [--remote-listen ADDRESS] [--osc-bind ADDRESS] "
+                             "[--second-start read-only|quit]\n");
         return 2;
     }
 
@@ -88,11 +115,16 @@ int main(int argc, char** argv)
     network.remoteListenAddress = arguments->remoteListen;
     // Never the production default here: OSC listens only where the driver says, or not at all.
     network.oscBindAddress = arguments->oscBind.value_or("127.0.0.1");
+    const std::filesystem::path folder(arguments->config);
+    PrintedSecondStartQuestion secondStart(arguments->secondStart);
+    const application::FolderClaim claim(folder, secondStart);
+    if (claim.outcome() == application::FolderClaim::Outcome::quit) {
+        return EXIT_SUCCESS;
+    }
     app::testing::PrintedMessages messages;
     app::testing::NoLogFileChosen files;
     application::DeskApplication run(application::DeskApplicationSetup{
-        messages, files, std::filesystem::path(arguments->config), [] { QCoreApplication::exit(EXIT_SUCCESS); },
-        network});
+        messages, files, folder, [] { QCoreApplication::exit(EXIT_SUCCESS); }, network, nullptr, &claim});
     run.open();
     run.mainWindow().activateWindow();
     if (!QTest::qWaitForWindowActive(&run.mainWindow())) {

@@ -17,19 +17,24 @@ OutputCall sacnWrite(std::int64_t startChannel, std::vector<std::uint8_t> values
     return {OutputCall::Route::sacn, startChannel, std::move(values)};
 }
 
-void RecordingDeskOutput::setDMXvalue(std::int64_t channel, std::int64_t value)
+void RecordingDeskOutput::sendLevel(int dimmer, std::int64_t level)
 {
-    calls.push_back(lanBoxWrite(channel, static_cast<std::uint8_t>(value)));
-}
-
-void RecordingDeskOutput::setDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values)
-{
-    calls.push_back(artNetWrite(startChannel, {values.begin(), values.end()}));
-}
-
-void RecordingDeskOutput::setSacnDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values)
-{
-    calls.push_back(sacnWrite(startChannel, {values.begin(), values.end()}));
+    const auto byte = static_cast<std::uint8_t>(level);
+    switch (live_) {
+    case OutputStatusType::lanBox:
+        if (lanBoxConnected) {
+            calls.push_back(lanBoxWrite(dimmer, byte));
+        }
+        break;
+    case OutputStatusType::artNet:
+        calls.push_back(artNetWrite(dimmer + artNetStartAddressZeroBased, {byte}));
+        break;
+    case OutputStatusType::sacn:
+        calls.push_back(sacnWrite(dimmer + sacnStartAddressZeroBased, {byte}));
+        break;
+    case OutputStatusType::notConnected:
+        break;
+    }
 }
 
 std::int64_t MapPreferences::integerValue(const std::string& key) const

@@ -2,177 +2,129 @@
 
 #include "quendal/output/panel/PanelTexts.h"
 
-#include "FlagWhile.h"
 #include "PanelInternals.h"
-
-#include <array>
 
 namespace quendal::output::panel {
 
 using desk::OutputStatusType;
 
+namespace {
+
+OutputPanelParts outputParts(ConnectionPanelParts parts, OutputSwitch& outputs)
+{
+    return OutputPanelParts{outputs, parts.settings, parts.lamps, parts.networks, parts.log};
+}
+
+} // namespace
+
 ConnectionPanel::ConnectionPanel(ConnectionPanelParts parts)
     : parts_(parts)
-    , pPrimaryBroadcastAddress(parts.artNet.config().broadcastAddress)
-    , pNetworkChoices(network::ArtNetNetworkChoices({}, pPrimaryBroadcastAddress).rows())
+    , artNet_(outputParts(parts, *this), parts.artNet, parts.view)
+    , lanBox_(outputParts(parts, *this), parts.lanBox, parts.view)
+    , sacn_(outputParts(parts, *this), parts.sacn, parts.view,
+            [this] {
+                artNet_.refreshArtNetNetworks();
+                return artNet_.artNetNetwork().localAddress;
+            })
+    , outputs_{&artNet_, &lanBox_, &sacn_}
 {
-    output::artnet::cQZArtNetSocketEvents& events = parts_.artNet.events();
-    events.DMXdestinationsListChange = [this](std::int64_t index) { ArtNetSocket_DMXdestinationsListChange(index); };
-    events.DMXdestinationDataChange = [this](std::int64_t index) { ArtNetSocket_DMXdestinationDataChange(index); };
-    events.DMXdestinationSelectionChange = [this](std::int64_t index) {
-        ArtNetSocket_DMXdestinationSelectionChange(index);
-    };
-    events.QZerror = [this](const std::string& message, std::int64_t number) { ArtNetSocket_QZerror(message, number); };
-    parts_.lanBox.setErrorHandler([this](const SocketError& error) { LanBoxSocket_Error(error); });
-    parts_.sacn.setErrorHandler(
-        [this](const std::string& message, std::int64_t number) { SacnSender_Error(message, number); });
+    // sACN repeats an unchanged universe at the Art-Net keep-alive period; the sender reads
+    // off as its one second.
+    artNet_.keepAliveChanged = [this](std::int64_t periodMs) { parts_.sacn.setKeepAlivePeriodMs(periodMs); };
+    for (OutputPanel* output : outputs_) {
+        parts_.route.add(output->status(), output->levels());
+    }
 }
 
 ConnectionPanel::~ConnectionPanel()
 {
-    // The sockets may outlive the panel: they must not call into it once it is gone.
-    output::artnet::cQZArtNetSocketEvents& events = parts_.artNet.events();
-    events.DMXdestinationsListChange = nullptr;
-    events.DMXdestinationDataChange = nullptr;
-    events.DMXdestinationSelectionChange = nullptr;
-    events.QZerror = nullptr;
-    parts_.lanBox.setErrorHandler(nullptr);
-    parts_.sacn.setErrorHandler(nullptr);
+    for (OutputPanel* output : outputs_) {
+        parts_.route.remove(output->levels());
+    }
 }
 
-// ---- Outputs
+// ---- Opening and closing
 
-bool ConnectionPanel::connectArtNet()
+void ConnectionPanel::windowOpening()
 {
-    if (ask(warning(text::kArtNetWarningExplanation)) != DialogAnswer::action) {
-        return false;
+    for (OutputPanel* output : outputs_) {
+        output->windowOpening();
     }
-    // An interface may have come, gone or changed its address since the pop-up was filled.
-    refreshArtNetNetworks();
-    const std::uint64_t errorsBefore = pArtNetErrorCount;
-    if (!parts_.artNet.connect()) {
-        // The socket holds back a repeat of the error it reported moments ago; the user must
-        // still learn that this attempt failed too.
-        if (pArtNetErrorCount == errorsBefore) {
-            showMessage(std::string(text::kArtNetMessagePrefix) + text::kArtNetNotBound);
-        }
-        return false;
+    for (OutputPanel* output : outputs_) {
+        setButtonLook(output->button(), {text::kOpeningCaption, false, false});
     }
-    updateArtNetDMXvaluesFromBuffer();
-    // A send error while connecting (the first poll, or this frame) opens the error dialog,
-    // and the user may have answered it with "Disconnect".
-    return parts_.artNet.isConnected();
 }
 
-bool ConnectionPanel::connectLanBox()
+void ConnectionPanel::windowClosing()
 {
-    if (ask(warning(text::kLanBoxWarningExplanation)) != DialogAnswer::action) {
-        return false;
-    }
-    const std::int64_t port = storedLanBoxPort();
-    const std::string address = storedLanBoxAddress();
-    if (!checkLanBoxSettings(port, address)) {
-        return false;
-    }
-    lanbox::cQZLanBoxUDPsocket& lanBox = parts_.lanBox;
-    lanBox.setDestinationAddress(address);
-    pLanBoxBindErrorMessage.clear();
-    // Bound at start-up on this very port: binding again would only drop the socket briefly.
-    if (!(lanBox.isConnected() && lanBox.port() == port)) {
-        lanBox.setPort(port);
-        const FlagWhile binding(pLanBoxBindInProgress);
-        lanBox.connect();
-    }
-    if (lanBox.lastErrorCode() != 0 || !lanBox.isConnected()) {
-        showMessage(text::kLanBoxBindErrorPrefix + std::to_string(lanBox.lastErrorCode()), pLanBoxBindErrorMessage);
-    }
-    // Levels only go to a bound socket, so an unbound one is no live output.
-    return lanBox.isConnected();
-}
-
-void ConnectionPanel::updateArtNetDMXvaluesFromBuffer()
-{
-    std::array<std::uint8_t, output::artnet::kDMXchannelCount> universe{};
-    const std::int64_t start = parts_.desk.ArtNetStartAddressZeroBased();
-    for (int dimmer = 1; dimmer <= desk::kDimmerCount; ++dimmer) {
-        const std::int64_t slot = start + dimmer - 1;
-        if (slot >= 0 && slot < static_cast<std::int64_t>(universe.size())) {
-            universe[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(parts_.lamps.level(dimmer) & 0xFF);
+    for (OutputPanel* output : outputs_) {
+        if (isLive(*output)) {
+            output->darkenForClosing();
         }
     }
-    parts_.artNet.setDMXvalues(1, universe);
+    for (OutputPanel* output : outputs_) {
+        output->windowClosing();
+    }
 }
 
-// ---- Connect buttons
+// ---- The one live output
 
-void ConnectionPanel::BevelButtonConnectArtNet_Action()
+bool ConnectionPanel::isLive(const OutputPanel& output) const
 {
+    return outputStatus() == output.status();
+}
+
+void ConnectionPanel::pressed(OutputPanel& output)
+{
+    const OutputButton button = output.button();
     if (pOpenDialogCount > 0) {
         // A press that got past a modal dialog must not start a second connect inside the
         // first; the button keeps the look it had.
-        setButtonLook(OutputButton::artNet, pArtNetButtonLook);
+        setButtonLook(button, looks_[button]);
         return;
     }
-    if (outputStatus() == OutputStatusType::artNet) {
-        takeDownArtNet();
+    if (isLive(output)) {
+        takeDown(output);
         return;
     }
-    takeDownOthers(OutputStatusType::artNet);
-    if (!connectArtNet()) {
-        showReleased(OutputButton::artNet);
+    takeDownOthers(output);
+    if (ask(warning(output.warningExplanation())) != DialogAnswer::action || !output.connect()) {
+        showReleased(button);
         return;
     }
-    showLive(OutputButton::artNet);
-    parts_.desk.setOutputStatus(OutputStatusType::artNet);
+    showLive(button);
+    parts_.desk.setOutputStatus(output.status());
 }
 
-void ConnectionPanel::BevelButtonConnectLanBox_Action()
+void ConnectionPanel::takeDownOthers(const OutputPanel& keep)
 {
-    if (pOpenDialogCount > 0) {
-        setButtonLook(OutputButton::lanBox, pLanBoxButtonLook);
+    if (isLive(keep)) {
         return;
     }
-    if (outputStatus() == OutputStatusType::lanBox) {
-        takeDownLanBox();
-        return;
-    }
-    takeDownOthers(OutputStatusType::lanBox);
-    if (!connectLanBox()) {
-        showReleased(OutputButton::lanBox);
-        return;
-    }
-    showLive(OutputButton::lanBox);
-    parts_.desk.setOutputStatus(OutputStatusType::lanBox);
-}
-
-void ConnectionPanel::takeDownOthers(OutputStatusType keep)
-{
-    const OutputStatusType live = outputStatus();
-    if (live == keep) {
-        return;
-    }
-    if (live == OutputStatusType::artNet) {
-        takeDownArtNet();
-    } else if (live == OutputStatusType::lanBox) {
-        takeDownLanBox();
-    } else if (live == OutputStatusType::sacn) {
-        takeDownSacn();
+    for (OutputPanel* output : outputs_) {
+        if (isLive(*output)) {
+            takeDown(*output);
+            return;
+        }
     }
 }
 
-void ConnectionPanel::takeDownArtNet()
+void ConnectionPanel::takeDown(OutputPanel& output)
 {
-    showReleased(OutputButton::artNet);
+    showReleased(output.button());
     parts_.desk.setOutputStatus(OutputStatusType::notConnected);
-    parts_.artNet.disconnect();
+    output.disconnect();
 }
 
-void ConnectionPanel::takeDownLanBox()
+void ConnectionPanel::wentDown(OutputPanel& output)
 {
-    showReleased(OutputButton::lanBox);
-    parts_.desk.setOutputStatus(OutputStatusType::notConnected);
-    parts_.lanBox.disconnect();
+    if (isLive(output)) {
+        showReleased(output.button());
+        parts_.desk.setOutputStatus(OutputStatusType::notConnected);
+    }
 }
+
+// ---- Buttons
 
 void ConnectionPanel::showLive(OutputButton button)
 {
@@ -186,61 +138,8 @@ void ConnectionPanel::showReleased(OutputButton button)
 
 void ConnectionPanel::setButtonLook(OutputButton button, ConnectButtonLook look)
 {
-    switch (button) {
-    case OutputButton::artNet:
-        pArtNetButtonLook = look;
-        break;
-    case OutputButton::lanBox:
-        pLanBoxButtonLook = look;
-        break;
-    case OutputButton::sacn:
-        sacnButtonLook_ = look;
-        break;
-    }
+    looks_[button] = look;
     parts_.view.showConnectButton(button, look);
-}
-
-// ---- Socket errors
-
-void ConnectionPanel::ArtNetSocket_QZerror(const std::string& message, std::int64_t number)
-{
-    ++pArtNetErrorCount;
-    if (number == 0) {
-        showMessage(text::kArtNetMessagePrefix + message);
-        return;
-    }
-    if (pSocketErrorMessageWindowIsOpen) {
-        return;
-    }
-    DialogAnswer answer = DialogAnswer::cancel;
-    {
-        const FlagWhile open(pSocketErrorMessageWindowIsOpen);
-        answer = ask(DialogRequest{DialogIcon::caution, message, text::kArtNetErrorExplanation,
-                                   text::kDisconnectCaption, text::kArtNetErrorContinueCaption, {}});
-    }
-    if (answer != DialogAnswer::action) {
-        return;
-    }
-    parts_.artNet.disconnect();
-    if (outputStatus() == OutputStatusType::artNet) {
-        showReleased(OutputButton::artNet);
-        parts_.desk.setOutputStatus(OutputStatusType::notConnected);
-    }
-}
-
-void ConnectionPanel::LanBoxSocket_Error(const SocketError& error)
-{
-    ++pLanBoxErrorCount;
-    if (pLanBoxBindInProgress) {
-        pLanBoxBindErrorMessage = error.message;
-        return;
-    }
-    // A socket that keeps failing must not stack one box on another.
-    if (pLanBoxErrorMessageIsOpen) {
-        return;
-    }
-    const FlagWhile open(pLanBoxErrorMessageIsOpen);
-    showMessage(text::kLanBoxErrorPrefix + std::to_string(parts_.lanBox.lastErrorCode()) + text::kLanBoxErrorSuffix);
 }
 
 // ---- Dialogs
@@ -258,6 +157,19 @@ DialogAnswer ConnectionPanel::ask(const DialogRequest& request)
 void ConnectionPanel::showMessage(const std::string& message, const std::string& explanation)
 {
     ask(DialogRequest{DialogIcon::none, message, explanation, text::kOkCaption, {}, {}});
+}
+
+// ---- Keys
+
+bool ConnectionPanel::keyDown(KeyReceiver receiver, std::string_view key, bool shiftHeld)
+{
+    if (receiverKeepsKey(receiver, key)) {
+        return false;
+    }
+    if (parts_.desk.handleKeyDown(key, shiftHeld)) {
+        return true;
+    }
+    return receiverRefusesKey(receiver, key);
 }
 
 } // namespace quendal::output::panel

@@ -58,7 +58,7 @@ TEST_F(ArtNetKeepAliveSettingTest, WithNothingStoredTheLevelsAreSentAgainEverySe
         EXPECT_EQ(frame.address, "2.0.0.10");
         EXPECT_EQ(channels(frame)[0], 200);
     }
-    EXPECT_EQ(panel().artNetKeepAliveRow(), 1);
+    EXPECT_EQ(panel().artNet().artNetKeepAliveRow(), 1);
     EXPECT_FALSE(settings.hasKey("artnet.keepalive.ms")) << "reading writes nothing";
 }
 
@@ -79,7 +79,7 @@ TEST_P(StoredKeepAliveTest, OpeningAppliesTheStoredPeriod)
     restart();
 
     EXPECT_EQ(rig().artNet.keepAlivePeriodMs(), GetParam().expectedPeriodMs);
-    EXPECT_EQ(panel().artNetKeepAliveRow(), GetParam().expectedRow);
+    EXPECT_EQ(panel().artNet().artNetKeepAliveRow(), GetParam().expectedRow);
     EXPECT_EQ(settings.values.at("artnet.keepalive.ms"), GetParam().stored);
 }
 
@@ -125,12 +125,12 @@ TEST_F(ArtNetKeepAliveSettingTest, AChoiceIsStoredAndAppliesAtOnceWhileLive)
     goLive();
     waitMs(500);
 
-    panel().PopupMenuArtNetKeepAlive_Change(0); // off
+    panel().artNet().PopupMenuArtNetKeepAlive_Change(0); // off
     EXPECT_EQ(settings.values.at("artnet.keepalive.ms"), "0");
     waitMs(5000);
     EXPECT_TRUE(frames().empty());
 
-    panel().PopupMenuArtNetKeepAlive_Change(2); // every 2 s, long overdue: at once
+    panel().artNet().PopupMenuArtNetKeepAlive_Change(2); // every 2 s, long overdue: at once
     EXPECT_EQ(settings.values.at("artnet.keepalive.ms"), "2000");
     rig().clock.runDue();
     EXPECT_EQ(frames().size(), 1u);
@@ -138,14 +138,14 @@ TEST_F(ArtNetKeepAliveSettingTest, AChoiceIsStoredAndAppliesAtOnceWhileLive)
     EXPECT_EQ(frames().size(), 2u);
 
     restart();
-    EXPECT_EQ(panel().artNetKeepAliveRow(), 2);
+    EXPECT_EQ(panel().artNet().artNetKeepAliveRow(), 2);
     EXPECT_EQ(rig().artNet.keepAlivePeriodMs(), 2000);
 }
 
 TEST_F(ArtNetKeepAliveSettingTest, RowsOutOfRangeAndTheCurrentRowChangeNothing)
 {
     for (const std::int64_t row : {-1, 5, 1}) {
-        panel().PopupMenuArtNetKeepAlive_Change(row);
+        panel().artNet().PopupMenuArtNetKeepAlive_Change(row);
     }
 
     EXPECT_FALSE(settings.hasKey("artnet.keepalive.ms"));

@@ -77,8 +77,8 @@ TEST_F(ArtNetNetworkChoiceTest, ThePrimaryRowPollsWhereverTheSocketWasPointedSoT
     artNetConfig.broadcastAddress = "127.0.0.2";
     restart();
     pressArtNet();
-    panel().PopupMenuArtNetNetwork_Change(2);
-    panel().PopupMenuArtNetNetwork_Change(0);
+    panel().artNet().PopupMenuArtNetNetwork_Change(2);
+    panel().artNet().PopupMenuArtNetNetwork_Change(0);
 
     EXPECT_EQ(pollAddresses(), (std::vector<std::string>{"127.0.0.2", "10.77.255.255", "127.0.0.2"}));
     EXPECT_EQ(view().networkRows.front(), kPrimary);
@@ -86,7 +86,7 @@ TEST_F(ArtNetNetworkChoiceTest, ThePrimaryRowPollsWhereverTheSocketWasPointedSoT
 
 TEST_F(ArtNetNetworkChoiceTest, AChoiceIsStoredByNameAndUsedAtTheNextConnect)
 {
-    panel().PopupMenuArtNetNetwork_Change(2);
+    panel().artNet().PopupMenuArtNetNetwork_Change(2);
 
     EXPECT_EQ(settings.values.at("artnet.network"), "eth1");
     EXPECT_TRUE(rig().artNetEndpoint.sent().empty());
@@ -98,21 +98,21 @@ TEST_F(ArtNetNetworkChoiceTest, AChoiceIsStoredByNameAndUsedAtTheNextConnect)
 
 TEST_F(ArtNetNetworkChoiceTest, TheStoredChoiceIsRestoredAtStartUp)
 {
-    panel().PopupMenuArtNetNetwork_Change(2);
+    panel().artNet().PopupMenuArtNetNetwork_Change(2);
 
     restart();
 
     EXPECT_EQ(view().selectedNetworkRow, 2);
     EXPECT_EQ(view().networkNote, "");
-    EXPECT_EQ(panel().artNetNetwork().broadcastAddress, "10.77.255.255");
+    EXPECT_EQ(panel().artNet().artNetNetwork().broadcastAddress, "10.77.255.255");
     EXPECT_EQ(settings.values.at("artnet.network"), "eth1");
 }
 
 TEST_F(ArtNetNetworkChoiceTest, ChoosingThePrimaryNetworkAgainStoresItsOwnName)
 {
-    panel().PopupMenuArtNetNetwork_Change(2);
+    panel().artNet().PopupMenuArtNetNetwork_Change(2);
 
-    panel().PopupMenuArtNetNetwork_Change(0);
+    panel().artNet().PopupMenuArtNetNetwork_Change(0);
 
     // Never an empty value: the preferences store reads an empty element as broken.
     EXPECT_EQ(settings.values.at("artnet.network"), "Art-Net primary");
@@ -130,7 +130,7 @@ TEST_F(ArtNetNetworkChoiceTest, AChoiceWhileLiveRebuildsTheDestinationsFromAFres
     ASSERT_EQ(view().rows.size(), 1u);
     forgetSent();
 
-    panel().PopupMenuArtNetNetwork_Change(2);
+    panel().artNet().PopupMenuArtNetNetwork_Change(2);
 
     EXPECT_TRUE(view().rows.empty());
     EXPECT_EQ(view().selectedRow, -1);
@@ -158,7 +158,7 @@ TEST_F(ArtNetNetworkChoiceTest, AnInterfaceGoneAtStartUpFallsBackToThePrimaryNet
     EXPECT_EQ(settings.values.at("artnet.network"), "eth2") << "kept for when it is back";
 
     dialogs().willAnswer(DialogAnswer::action);
-    panel().BevelButtonConnectArtNet_Action();
+    panel().artNet().BevelButtonConnectArtNet_Action();
     EXPECT_EQ(dialogs().shown.size(), 1u) << "the warning only";
     EXPECT_EQ(pollAddresses(), (std::vector<std::string>{"2.255.255.255"}));
 }
@@ -169,12 +169,12 @@ TEST_F(ArtNetNetworkChoiceTest, AnInterfaceThatComesBackIsUsedOnceThePopUpIsRefr
     restart();
 
     networks.list.push_back(FakeNetworkInterfaceSource::ethernet("eth2", "192.168.1.10", "255.255.255.0"));
-    panel().refreshArtNetNetworks();
+    panel().artNet().refreshArtNetNetworks();
 
     EXPECT_EQ(view().networkRows.back(), "eth2 (192.168.1.10/24)");
     EXPECT_EQ(view().selectedNetworkRow, 3);
     EXPECT_EQ(view().networkNote, "");
-    EXPECT_EQ(panel().artNetNetwork().broadcastAddress, "192.168.1.255");
+    EXPECT_EQ(panel().artNet().artNetNetwork().broadcastAddress, "192.168.1.255");
 }
 
 TEST_F(ArtNetNetworkChoiceTest, ChoosingAnotherRowClearsTheNote)
@@ -182,7 +182,7 @@ TEST_F(ArtNetNetworkChoiceTest, ChoosingAnotherRowClearsTheNote)
     settings.values["artnet.network"] = "eth2";
     restart();
 
-    panel().PopupMenuArtNetNetwork_Change(1);
+    panel().artNet().PopupMenuArtNetNetwork_Change(1);
 
     EXPECT_EQ(view().networkNote, "");
     EXPECT_EQ(settings.values.at("artnet.network"), "eth0");
@@ -199,7 +199,7 @@ TEST_F(ArtNetNetworkChoiceTest, AnAbsurdStoredNameMakesAShortOneLineNote)
 
 TEST_F(ArtNetNetworkChoiceTest, ConnectingReadsTheInterfacesAgain)
 {
-    panel().PopupMenuArtNetNetwork_Change(2);
+    panel().artNet().PopupMenuArtNetNetwork_Change(2);
     networks.list.back().ipv4Addresses[0] = {"10.88.0.1", "255.255.0.0"}; // a new lease
 
     pressArtNet();
@@ -212,13 +212,13 @@ TEST_F(ArtNetNetworkChoiceTest, ConnectingReadsTheInterfacesAgain)
 // count as a choice, or the destinations would be rebuilt each time it opens.
 TEST_F(ArtNetNetworkChoiceTest, ARefreshWhileLiveWithNothingChangedKeepsTheDestinations)
 {
-    panel().PopupMenuArtNetNetwork_Change(2);
+    panel().artNet().PopupMenuArtNetNetwork_Change(2);
     pressArtNet();
     reply(tenNetNode(10));
     ASSERT_EQ(view().selectedRow, 0);
     forgetSent();
 
-    panel().refreshArtNetNetworks();
+    panel().artNet().refreshArtNetNetworks();
 
     EXPECT_EQ(view().rows.size(), 1u);
     EXPECT_EQ(view().selectedRow, 0);
@@ -228,13 +228,13 @@ TEST_F(ArtNetNetworkChoiceTest, ARefreshWhileLiveWithNothingChangedKeepsTheDesti
 
 TEST_F(ArtNetNetworkChoiceTest, AnInterfaceGoneWhileLiveFallsBackAtTheNextRefresh)
 {
-    panel().PopupMenuArtNetNetwork_Change(2);
+    panel().artNet().PopupMenuArtNetNetwork_Change(2);
     pressArtNet();
     reply(tenNetNode(10));
     forgetSent();
 
     networks.list.pop_back();
-    panel().refreshArtNetNetworks();
+    panel().artNet().refreshArtNetNetworks();
 
     EXPECT_EQ(view().networkNote, "Interface \"eth1\" is not available: using 2.x.x.x (Art-Net primary).");
     EXPECT_TRUE(view().rows.empty());
@@ -245,7 +245,7 @@ TEST_F(ArtNetNetworkChoiceTest, AnInterfaceGoneWhileLiveFallsBackAtTheNextRefres
 TEST_F(ArtNetNetworkChoiceTest, RowsThatAreNoChoiceChangeNothing)
 {
     for (const std::int64_t row : {-1, 3, 0}) {
-        panel().PopupMenuArtNetNetwork_Change(row);
+        panel().artNet().PopupMenuArtNetNetwork_Change(row);
     }
 
     EXPECT_FALSE(settings.hasKey("artnet.network"));

@@ -101,7 +101,7 @@ TEST_F(DestinationListTest, PickingARowMakesItsPortAddressTheWantedOneAndSendsIt
     setLever(1, 200);
     forgetSent();
 
-    panel().DMXdestinationsLB_Change(1); // the user clicks the second row
+    panel().artNet().DMXdestinationsLB_Change(1); // the user clicks the second row
 
     EXPECT_EQ(rig().artNet.DMXdestinationIndex(), 1);
     EXPECT_EQ(rig().artNet.DMXdestinationNet(), 0);
@@ -129,7 +129,7 @@ TEST_F(DestinationListTest, ClickingTheSelectedRowAgainChangesNothing)
     settle();
     forgetSent();
 
-    panel().DMXdestinationsLB_Change(0);
+    panel().artNet().DMXdestinationsLB_Change(0);
     settle();
 
     EXPECT_TRUE(frames().empty());
@@ -165,7 +165,7 @@ TEST_F(DestinationListTest, DisconnectingEmptiesTheList)
 {
     reply(node(10, 2));
 
-    panel().BevelButtonConnectArtNet_Action();
+    panel().artNet().BevelButtonConnectArtNet_Action();
 
     EXPECT_TRUE(view().rows.empty());
     EXPECT_EQ(view().selectedRow, -1);
@@ -176,7 +176,7 @@ TEST_F(DestinationListTest, DisconnectingEmptiesTheList)
 TEST_F(DestinationListTest, ARestartReselectsTheRememberedPortAddressAndSendsItTheWholeUniverse)
 {
     reply(node(10, 2, 0, 3)); // node A: ports 0 and 1 on 0:3:0 and 0:3:1
-    panel().DMXdestinationsLB_Change(1);
+    panel().artNet().DMXdestinationsLB_Change(1);
     ASSERT_EQ(rig().artNet.DMXdestinationUniverse(), 1);
     panel().windowClosing();
 

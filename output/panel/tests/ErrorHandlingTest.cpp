@@ -136,7 +136,7 @@ TEST_F(ErrorHandlingTest, AFailedArtNetBindLeavesTheOutputDown)
     dialogs().willAnswer(DialogAnswer::action);
     dialogs().willAnswer(DialogAnswer::alternate);
 
-    panel().BevelButtonConnectArtNet_Action();
+    panel().artNet().BevelButtonConnectArtNet_Action();
 
     ASSERT_EQ(dialogs().shown.size(), 2u);
     EXPECT_EQ(dialogs().shown[1], artNetErrorDialog("Runtime exception 10: The address is in use"));
@@ -168,7 +168,7 @@ TEST_F(ErrorHandlingTest, DisconnectChosenWhileConnectingLeavesTheOutputDown)
     dialogs().willAnswer(DialogAnswer::action); // the warning
     dialogs().willAnswer(DialogAnswer::action); // "Disconnect"
 
-    panel().BevelButtonConnectArtNet_Action();
+    panel().artNet().BevelButtonConnectArtNet_Action();
 
     EXPECT_EQ(dialogs().shown.size(), 2u);
     EXPECT_FALSE(rig().artNet.isConnected());
@@ -206,11 +206,11 @@ TEST_F(ErrorHandlingTest, LanBoxErrorsWhileItsMessageIsOpenDoNotStackUp)
 TEST_F(ErrorHandlingTest, ButtonPressesWhileADialogIsOpenAreIgnored)
 {
     dialogs().willAnswer(DialogAnswer::action, [this] {
-        panel().BevelButtonConnectLanBox_Action();
-        panel().BevelButtonConnectArtNet_Action();
+        panel().lanBox().BevelButtonConnectLanBox_Action();
+        panel().artNet().BevelButtonConnectArtNet_Action();
     });
 
-    panel().BevelButtonConnectArtNet_Action();
+    panel().artNet().BevelButtonConnectArtNet_Action();
 
     EXPECT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(panel().outputStatus(), OutputStatusType::artNet);

@@ -54,7 +54,7 @@ TEST_F(LanBoxOutputTest, WithoutStoredSettingsTheDefaultsAreUsed)
 
 TEST_F(LanBoxOutputTest, TheLanBoxChannelIsTheDimmerNumberWhateverTheArtNetStartAddress)
 {
-    panel().PopupMenuArtNetStartAddress_Change(99);
+    panel().artNet().PopupMenuArtNetStartAddress_Change(99);
     pressLanBox();
 
     setLever(1, 9);
@@ -66,8 +66,8 @@ TEST_F(LanBoxOutputTest, TheLanBoxChannelIsTheDimmerNumberWhateverTheArtNetStart
 TEST_F(LanBoxOutputTest, FieldEditsWhileLiveWaitForTheNextConnect)
 {
     pressLanBox();
-    panel().LanBoxIPaddressEF_TextChange("192.0.2.99");
-    panel().LanBoxPortEF_TextChange("5001");
+    panel().lanBox().LanBoxIPaddressEF_TextChange("192.0.2.99");
+    panel().lanBox().LanBoxPortEF_TextChange("5001");
 
     setLever(1, 1);
     EXPECT_EQ(lanBoxSent().back().address, "192.168.1.77");
@@ -103,7 +103,7 @@ class PortFieldTest : public PanelTest, public ::testing::WithParamInterface<Por
 
 TEST_P(PortFieldTest, EveryEditStoresTheTextsLeadingNumber)
 {
-    panel().LanBoxPortEF_TextChange(GetParam().typed);
+    panel().lanBox().LanBoxPortEF_TextChange(GetParam().typed);
 
     EXPECT_EQ(settings.values.at("lanbox.port"), GetParam().stored);
 }
@@ -117,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, PortFieldTest,
 
 TEST_F(LanBoxOutputTest, EveryAddressEditIsStoredAsTyped)
 {
-    panel().LanBoxIPaddressEF_TextChange("192.168.1.");
+    panel().lanBox().LanBoxIPaddressEF_TextChange("192.168.1.");
     EXPECT_EQ(settings.values.at("lanbox.ip.address"), "192.168.1.");
-    panel().LanBoxIPaddressEF_TextChange("192.168.1.8");
+    panel().lanBox().LanBoxIPaddressEF_TextChange("192.168.1.8");
     EXPECT_EQ(settings.values.at("lanbox.ip.address"), "192.168.1.8");
 }
 

@@ -120,7 +120,7 @@ TEST_F(PanelTest, CrossOverTakesTheLiveOutputDownBeforeAskingForTheOther)
         lanBoxBoundWhileAsking = rig().lanBox.isConnected();
         statusWhileAsking = panel().outputStatus();
     });
-    panel().BevelButtonConnectArtNet_Action();
+    panel().artNet().BevelButtonConnectArtNet_Action();
 
     EXPECT_FALSE(lanBoxBoundWhileAsking);
     EXPECT_EQ(statusWhileAsking, OutputStatusType::notConnected);

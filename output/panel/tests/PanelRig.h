@@ -6,7 +6,7 @@
 #include "quendal/desk/LampLevels.h"
 #include "quendal/desk/testing/DeskFakes.h"
 #include "quendal/output/panel/ConnectionPanel.h"
-#include "quendal/output/panel/SocketDeskOutput.h"
+#include "quendal/output/panel/LiveOutputRoute.h"
 #include "quendal/output/panel/testing/InMemoryPanelSettings.h"
 #include "quendal/output/panel/testing/RecordingPanelView.h"
 #include "quendal/output/panel/testing/ScriptedPanelDialogs.h"
@@ -36,19 +36,20 @@ struct PanelRig {
              output::artnet::ArtNetSocketConfig artNetConfig = {})
         : artNet(artNetEndpoint, clock, clock, clock, std::move(artNetConfig)),
           sacn(sacnEndpoint, clock, clock, output::sacn::Cid{}, "Quendal on test"),
-          output(artNet, lanBox, sacn),
-          desk(clock, desk::DeskPorts{output, lamps, log, deskPreferences, toolTips}),
-          panel(ConnectionPanelParts{artNet, lanBox, desk, lamps, settings, dialogs, view, networks, sacn, log})
+          desk(clock, desk::DeskPorts{route, lamps, log, deskPreferences, toolTips}),
+          panel(ConnectionPanelParts{artNet, lanBox, desk, lamps, settings, dialogs, view, networks, sacn, log, route})
     {
-        view.echoDestinationSelection = [this](std::int64_t row) { panel.DMXdestinationsLB_Change(row); };
-        view.echoStartAddressSelection = [this](std::int64_t row) { panel.PopupMenuArtNetStartAddress_Change(row); };
-        view.echoNetworkSelection = [this](std::int64_t row) { panel.PopupMenuArtNetNetwork_Change(row); };
-        view.echoPortText = [this](const std::string& text) { panel.LanBoxPortEF_TextChange(text); };
-        view.echoAddressText = [this](const std::string& text) { panel.LanBoxIPaddressEF_TextChange(text); };
-        view.echoSacnUniverseText = [this](const std::string& text) { panel.SacnUniverseEF_TextChange(text); };
-        view.echoSacnPriorityText = [this](const std::string& text) { panel.SacnPriorityEF_TextChange(text); };
+        view.echoDestinationSelection = [this](std::int64_t row) { panel.artNet().DMXdestinationsLB_Change(row); };
+        view.echoStartAddressSelection = [this](std::int64_t row) {
+            panel.artNet().PopupMenuArtNetStartAddress_Change(row);
+        };
+        view.echoNetworkSelection = [this](std::int64_t row) { panel.artNet().PopupMenuArtNetNetwork_Change(row); };
+        view.echoPortText = [this](const std::string& text) { panel.lanBox().LanBoxPortEF_TextChange(text); };
+        view.echoAddressText = [this](const std::string& text) { panel.lanBox().LanBoxIPaddressEF_TextChange(text); };
+        view.echoSacnUniverseText = [this](const std::string& text) { panel.sacn().SacnUniverseEF_TextChange(text); };
+        view.echoSacnPriorityText = [this](const std::string& text) { panel.sacn().SacnPriorityEF_TextChange(text); };
         view.echoSacnUnicastAddressText = [this](const std::string& text) {
-            panel.SacnUnicastAddressEF_TextChange(text);
+            panel.sacn().SacnUnicastAddressEF_TextChange(text);
         };
     }
 
@@ -59,7 +60,7 @@ struct PanelRig {
     quendal::testing::FakeDatagramEndpoint sacnEndpoint;
     lanbox::cQZLanBoxUDPsocket lanBox{lanBoxEndpoint};
     output::sacn::SacnSender sacn;
-    SocketDeskOutput output;
+    LiveOutputRoute route;
     desk::LampLevels lamps;
     desk::testing::RecordingEventLog log;
     desk::testing::MapPreferences deskPreferences;
@@ -94,13 +95,23 @@ protected:
     void pressArtNet(DialogAnswer answer = DialogAnswer::action)
     {
         dialogs().willAnswer(answer);
-        panel().BevelButtonConnectArtNet_Action();
+        panel().artNet().BevelButtonConnectArtNet_Action();
     }
     void pressLanBox(DialogAnswer answer = DialogAnswer::action)
     {
         dialogs().willAnswer(answer);
-        panel().BevelButtonConnectLanBox_Action();
+        panel().lanBox().BevelButtonConnectLanBox_Action();
     }
+    void pressSacn(DialogAnswer answer = DialogAnswer::action)
+    {
+        dialogs().willAnswer(answer);
+        panel().sacn().BevelButtonConnectSacn_Action();
+    }
+
+    // The user picks a row of a start-address pop-up, or of the Network pop-up.
+    void chooseArtNetStartAddress(std::int64_t row) { panel().artNet().PopupMenuArtNetStartAddress_Change(row); }
+    void chooseSacnStartAddress(std::int64_t row) { panel().sacn().PopupMenuSacnStartAddress_Change(row); }
+    void chooseNetwork(std::int64_t row) { panel().artNet().PopupMenuArtNetNetwork_Change(row); }
 
     // A node answers the poll.
     void reply(const NodeReply& node)

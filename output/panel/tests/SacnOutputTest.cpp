@@ -35,13 +35,13 @@ protected:
         networks.list = {FakeNetworkInterfaceSource::loopback(),
                          FakeNetworkInterfaceSource::ethernet("eth1", "10.77.0.1", "255.255.0.0")};
         restart();
-        panel().PopupMenuArtNetNetwork_Change(1);
+        panel().artNet().PopupMenuArtNetNetwork_Change(1);
     }
 
     void pressSacn(DialogAnswer answer = DialogAnswer::action)
     {
         dialogs().willAnswer(answer);
-        panel().BevelButtonConnectSacn_Action();
+        panel().sacn().BevelButtonConnectSacn_Action();
     }
 
     // The user types into the sACN fields, as the view reports it.
@@ -49,7 +49,7 @@ protected:
     {
         view().showSacnUniverseText(universe);
         view().showSacnPriorityText(priority);
-        panel().PopupMenuSacnMode_Change(unicast ? 1 : 0);
+        panel().sacn().PopupMenuSacnMode_Change(unicast ? 1 : 0);
         view().showSacnUnicastAddressText(address);
     }
 
@@ -92,7 +92,7 @@ TEST_P(SacnChoiceTest, ConnectGoesLiveWithUsableFieldsAndNamesTheFieldThatIsNot)
 {
     const ChoiceCase& c = GetParam();
     if (c.primaryNetwork) {
-        panel().PopupMenuArtNetNetwork_Change(0);
+        panel().artNet().PopupMenuArtNetNetwork_Change(0);
     }
     type(c.universe, c.priority, c.unicast, c.address);
     pressSacn();
@@ -171,7 +171,7 @@ TEST_F(SacnOutputTest, ChoicesAreStoredAsTypedAndComeBackAfterARestart)
     EXPECT_EQ(view().sacnStartAddressRows.size(), 489U);
 
     type("12", "150", true, "10.77.0.9");
-    panel().PopupMenuSacnStartAddress_Change(99);
+    panel().sacn().PopupMenuSacnStartAddress_Change(99);
     EXPECT_EQ(settings.values.at("sacn.universe"), "12");
     EXPECT_EQ(settings.values.at("sacn.priority"), "150");
     EXPECT_EQ(settings.values.at("sacn.unicast"), "1");
@@ -202,7 +202,7 @@ TEST_F(SacnOutputTest, AStoredStartAddressWithoutARowReadsAsOne)
         settings.values["sacn.start.address"] = stored;
         restart();
         EXPECT_EQ(view().selectedSacnStartAddressRow, 0) << stored;
-        EXPECT_EQ(desk().sacnStartAddressZeroBased(), 0) << stored;
+        EXPECT_EQ(panel().sacn().sacnStartAddressZeroBased(), 0) << stored;
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(SacnOutputTest, TheStartAddressAppliesAtOnceWhileLive)
     setLever(2, 90);
     pressSacn();
     rig().sacnEndpoint.takeSent();
-    panel().PopupMenuSacnStartAddress_Change(9);
+    panel().sacn().PopupMenuSacnStartAddress_Change(9);
     settle();
     const std::vector<SentFrame> frames = sacnFrames();
     ASSERT_FALSE(frames.empty());
@@ -298,7 +298,7 @@ TEST_P(SacnSwitchTest, OnlyOneOutputIsLive)
     const SwitchCase& c = GetParam();
     settings.values["lanbox.ip.address"] = "10.77.0.30";
     restart();
-    panel().PopupMenuArtNetNetwork_Change(1);
+    panel().artNet().PopupMenuArtNetNetwork_Change(1);
     press(c.from);
     ASSERT_EQ(panel().outputStatus(), c.from);
     rig().sacnEndpoint.takeSent();

@@ -26,7 +26,7 @@ TEST_F(StartAddressTest, ThePopUpOffersOneTo489AndShowsTheDefaultAsOne)
     EXPECT_EQ(view().startAddressRows[99], "100");
     EXPECT_EQ(view().startAddressRows.back(), "489");
     EXPECT_EQ(view().selectedStartAddressRow, 0);
-    EXPECT_EQ(desk().ArtNetStartAddressZeroBased(), 0);
+    EXPECT_EQ(panel().artNet().artNetStartAddressZeroBased(), 0);
 }
 
 // Start address 100 puts dimmer 1 on channel 100 and dimmer 24 on 123; the frame that
@@ -40,9 +40,9 @@ TEST_F(StartAddressTest, StartAddress100MovesTheDeskToChannels100To123)
     settle();
     forgetSent();
 
-    panel().PopupMenuArtNetStartAddress_Change(99); // the row that shows "100"
+    panel().artNet().PopupMenuArtNetStartAddress_Change(99); // the row that shows "100"
 
-    EXPECT_EQ(desk().ArtNetStartAddressZeroBased(), 99);
+    EXPECT_EQ(panel().artNet().artNetStartAddressZeroBased(), 99);
     settle();
     const auto sent = frames();
     ASSERT_EQ(sent.size(), 1u);
@@ -60,7 +60,7 @@ TEST_F(StartAddressTest, StartAddress100MovesTheDeskToChannels100To123)
 
 TEST_F(StartAddressTest, TheStartAddressReachesTheSettingsOnlyWhenTheWindowCloses)
 {
-    panel().PopupMenuArtNetStartAddress_Change(488);
+    panel().artNet().PopupMenuArtNetStartAddress_Change(488);
     EXPECT_FALSE(settings.hasKey("artnet.startaddress"));
 
     panel().windowClosing();
@@ -72,7 +72,7 @@ TEST_F(StartAddressTest, ChoosingTheCurrentRowAgainSendsNothing)
 {
     connectToANode();
 
-    panel().PopupMenuArtNetStartAddress_Change(0);
+    panel().artNet().PopupMenuArtNetStartAddress_Change(0);
     settle();
 
     EXPECT_TRUE(frames().empty());
@@ -93,7 +93,7 @@ TEST_P(StoredStartAddressTest, OpeningSelectsTheStoredRow)
     settings.values["artnet.startaddress"] = GetParam().stored;
     restart();
 
-    EXPECT_EQ(desk().ArtNetStartAddressZeroBased(), GetParam().expectedRow);
+    EXPECT_EQ(panel().artNet().artNetStartAddressZeroBased(), GetParam().expectedRow);
     EXPECT_EQ(view().selectedStartAddressRow, GetParam().expectedRow);
 }
 

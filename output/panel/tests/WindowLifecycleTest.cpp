@@ -49,8 +49,8 @@ TEST_F(WindowLifecycleTest, ClosingStoresTheWantedPortAddressAndTheStartAddress)
     node.netSwitch = 2;
     node.swOut[0] = 9;
     reply(node);
-    panel().DMXdestinationsLB_Change(0);
-    panel().PopupMenuArtNetStartAddress_Change(41);
+    panel().artNet().DMXdestinationsLB_Change(0);
+    panel().artNet().PopupMenuArtNetStartAddress_Change(41);
 
     panel().windowClosing();
 

@@ -1,6 +1,7 @@
 // Measures the event log at a show's length: how fast entries go in, what each line costs in
-// memory beyond its text, and how long the log window takes to open and to scroll to the
-// top and back to the end. Prints figures; asserts nothing.
+// memory beyond its text, how long the log window takes to open and to scroll to the top
+// and back to the end, and what reading it through its accessible text costs. Prints
+// figures; asserts nothing.
 //
 //   log_measure [lines]      (1,000,000 by default; offscreen unless a platform is named)
 
@@ -8,11 +9,13 @@
 #include "quendal/app/KeyRouter.h"
 #include "quendal/app/testing/ShellFakes.h"
 #include "quendal/desk/testing/DeskFakes.h"
+#include "quendal/ui/AccessibleLogText.h"
 #include "quendal/ui/LogPane.h"
 #include "quendal/ui/LogTextArea.h"
 #include "quendal/ui/LogWindow.h"
 #include "quendal/ui/SeparateWindows.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -150,5 +153,47 @@ int main(int argc, char** argv)
     std::printf("opening the log window:         %.2f ms\n", openMs);
     std::printf("scrolling it to the top:        %.2f ms\n", topMs);
     std::printf("scrolling it back to the end:   %.2f ms\n", endMs);
+
+    // ---- The Log tab's view read as a screen reader reads it.
+    QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(area)->textInterface();
+    const long residentBeforeReading = residentBytes();
+    QElapsedTimer reading;
+    reading.start();
+    const int characters = reader->characterCount();
+    const double firstCountMs = milliseconds(reading);
+    const long residentAfterReading = residentBytes();
+    reading.restart();
+    constexpr int kQuestions = 1000;
+    int answered = 0;
+    int start = 0;
+    int end = 0;
+    for (int i = 0; i < kQuestions; ++i) {
+        // The line at a caret anywhere in the log, then the text of its last few characters.
+        answered += int(reader->textAtOffset(int(qint64(characters) * i / kQuestions), QAccessible::LineBoundary,
+                                             &start, &end)
+                            .size());
+        answered += int(reader->text(characters - 40, characters).size());
+    }
+    const double questionMs = milliseconds(reading) / kQuestions;
+    std::printf("accessible text, first length:  %.2f ms for %d characters (RSS %+.2f MB)\n", firstCountMs,
+                characters, double(residentAfterReading - residentBeforeReading) / 1e6);
+    std::printf("accessible text, a line and the end: %.4f ms (%d characters answered)\n", questionMs, answered);
+
+    // ---- Appending while tools listen: each new line is told as inserted text.
+    long toldCharacters = 0;
+    ui::listenInPlaceOfTools([&toldCharacters](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::TextInserted) {
+            toldCharacters += static_cast<QAccessibleTextInsertEvent&>(event).textInserted().size();
+        }
+    });
+    constexpr long kToldLines = 10000;
+    total.restart();
+    for (long i = 0; i < kToldLines; ++i) {
+        log.appendTextToLog(QStringLiteral("Dimmer %1 set to %2").arg(i % 24 + 1).arg(i % 101));
+    }
+    const double toldMs = milliseconds(total);
+    ui::listenInPlaceOfTools(nullptr);
+    std::printf("appended while tools listen:    %.2f us per line (%ld characters told)\n",
+                toldMs * 1000 / double(kToldLines), toldCharacters);
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "quendal/ui/LogTextArea.h"
 
 #include "quendal/app/LogStore.h"
+#include "quendal/ui/AccessibleLogText.h"
 #include "quendal/ui/DeskFonts.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +24,15 @@ constexpr double kLineSpacing = 1.2;
 // The text's distance from the frame, as a text document keeps it.
 constexpr int kLeftMargin = 4;
 constexpr int kTopMargin = 2;
+// The longest removal told to assistive tools with its text; a larger one (a long log
+// cleared) is told by the caret's move alone, so that clearing never builds a string of
+// the whole log to hand to the accessibility bus.
+constexpr qint64 kLongestToldRemoval = 1 << 20;
+
+int accessibleOffset(qint64 offset)
+{
+    return int(std::min<qint64>(offset, std::numeric_limits<int>::max()));
+}
 
 QString fromUtf8(std::string_view text)
 {
@@ -41,14 +52,17 @@ LogTextArea::LogTextArea(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(1);
     pitch_ = int(std::lround(fontMetrics().lineSpacing() * kLineSpacing));
+    installLogAccessibility();
 }
 
 void LogTextArea::showLog(const app::LogStore& store)
 {
     store_ = &store;
+    offsets_.attach(&store);
     first_ = 0;
     end_ = store.lineCount();
     clearSelection();
+    caret_ = LogPosition{end_, 0};
     updateScrollRange();
     scrollToEnd();
     viewport()->update();
@@ -56,30 +70,104 @@ void LogTextArea::showLog(const app::LogStore& store)
 
 void LogTextArea::hideLinesBefore(std::size_t line)
 {
+    const bool tell = toolsListen() && line > first_;
+    const qint64 removed = tell ? offsetOf(LogPosition{line, 0}) : 0;
+    const QString gone = tell && removed <= kLongestToldRemoval
+                             ? textBetween(LogPosition{first_, 0}, clamped(LogPosition{line, 0}))
+                             : QString();
     first_ = line;
     end_ = std::max(end_, first_);
+    bool selectionChanged = false;
     if (std::min(anchor_, cursor_).line < first_) {
-        clearSelection();
+        selectionChanged = select(LogPosition{}, LogPosition{});
+    }
+    if (caret_.line < first_) {
+        caret_ = LogPosition{first_, 0};
     }
     updateScrollRange();
     viewport()->update();
+    if (tell) {
+        announceRemoval(gone, selectionChanged);
+    }
 }
 
 void LogTextArea::linesAdded()
 {
+    const std::size_t oldEnd = endLine();
+    // A caret after the last line stays after it, as at the end of a growing document.
+    const bool caretAtEnd = caret() == LogPosition{oldEnd, 0};
     end_ = store_ != nullptr ? store_->lineCount() : 0;
+    if (caretAtEnd) {
+        caret_ = LogPosition{endLine(), 0};
+    }
     updateScrollRange();
     scrollToEnd();
     viewport()->update();
+    if (toolsListen() && endLine() > oldEnd) {
+        const LogPosition from{oldEnd, 0};
+        QAccessibleTextInsertEvent inserted(this, accessibleOffset(offsetOf(from)),
+                                            textBetween(from, LogPosition{endLine(), 0}));
+        inserted.setCursorPosition(accessibleOffset(offsetOf(caret())));
+        tellTools(inserted);
+        if (caretAtEnd) {
+            announceCaret();
+        }
+        toldLength_ = textLength();
+    }
 }
 
 void LogTextArea::storeCleared()
 {
+    // The store is empty already: the length gone is the one last reckoned.
+    const qint64 removed = toldLength_;
     first_ = 0;
     end_ = 0;
-    clearSelection();
+    offsets_.reset();
+    const bool selectionChanged = select(LogPosition{}, LogPosition{});
+    caret_ = LogPosition{};
     updateScrollRange();
     viewport()->update();
+    if (toolsListen() && removed > 0) {
+        // As Qt's own text views tell a removal whose text is gone: as many spaces.
+        announceRemoval(removed <= kLongestToldRemoval ? QString(qsizetype(removed), QLatin1Char(' ')) : QString(),
+                        selectionChanged);
+    }
+}
+
+void LogTextArea::announceRemoval(const QString& gone, bool selectionChanged)
+{
+    if (!gone.isEmpty()) {
+        QAccessibleTextRemoveEvent removal(this, 0, gone);
+        removal.setCursorPosition(accessibleOffset(offsetOf(caret())));
+        tellTools(removal);
+    }
+    if (selectionChanged) {
+        announceSelection();
+    }
+    announceCaret();
+    toldLength_ = textLength();
+}
+
+void LogTextArea::announceSelection()
+{
+    if (!toolsListen()) {
+        return;
+    }
+    const qint64 caretAt = offsetOf(caret());
+    const qint64 from = hasSelection() ? offsetOf(selectionStart()) : caretAt;
+    const qint64 to = hasSelection() ? offsetOf(selectionEnd()) : caretAt;
+    QAccessibleTextSelectionEvent selection(this, accessibleOffset(from), accessibleOffset(to));
+    selection.setCursorPosition(accessibleOffset(caretAt));
+    tellTools(selection);
+}
+
+void LogTextArea::announceCaret()
+{
+    if (!toolsListen()) {
+        return;
+    }
+    QAccessibleTextCursorEvent moved(this, accessibleOffset(offsetOf(caret())));
+    tellTools(moved);
 }
 
 std::size_t LogTextArea::shownLineCount() const
@@ -149,29 +237,59 @@ void LogTextArea::scrollToEnd()
     bar->setValue(bar->maximum());
 }
 
-void LogTextArea::setSelection(LogPosition anchor, LogPosition cursor)
+bool LogTextArea::select(LogPosition anchor, LogPosition cursor)
 {
     if (anchor == anchor_ && cursor == cursor_) {
-        return;
+        return false;
     }
     anchor_ = anchor;
     cursor_ = cursor;
     viewport()->update();
     emit selectionChanged();
+    return true;
+}
+
+void LogTextArea::setSelection(LogPosition anchor, LogPosition cursor)
+{
+    if (select(anchor, cursor)) {
+        announceSelection();
+    }
+    moveCaret(cursor);
 }
 
 void LogTextArea::clearSelection()
 {
-    setSelection(LogPosition{}, LogPosition{});
+    if (select(LogPosition{}, LogPosition{})) {
+        announceSelection();
+    }
+}
+
+void LogTextArea::moveCaret(LogPosition to)
+{
+    const LogPosition before = caret();
+    caret_ = to;
+    if (caret() != before) {
+        announceCaret();
+    }
+}
+
+void LogTextArea::setCaret(LogPosition at)
+{
+    moveCaret(clamped(at));
 }
 
 QString LogTextArea::selectedText() const
 {
-    if (!hasSelection() || store_ == nullptr) {
+    return hasSelection() ? textBetween(anchor_, cursor_) : QString();
+}
+
+QString LogTextArea::textBetween(LogPosition a, LogPosition b) const
+{
+    if (store_ == nullptr) {
         return {};
     }
-    const LogPosition from = std::min(anchor_, cursor_);
-    const LogPosition to = std::max(anchor_, cursor_);
+    const LogPosition from = std::min(a, b);
+    const LogPosition to = std::max(a, b);
     QString text;
     for (std::size_t line = from.line; line <= to.line && line < store_->lineCount(); ++line) {
         const QString whole = lineText(line);
@@ -183,6 +301,77 @@ QString LogTextArea::selectedText() const
         }
     }
     return text;
+}
+
+int LogTextArea::lineLength(std::size_t line) const
+{
+    return int(LogTextOffsets::utf16Length(store_->line(line)));
+}
+
+LogPosition LogTextArea::clamped(LogPosition at) const
+{
+    const std::size_t end = endLine();
+    if (at.line < first_) {
+        return LogPosition{first_, 0};
+    }
+    if (at.line >= end) {
+        return LogPosition{end, 0};
+    }
+    return LogPosition{at.line, std::clamp(at.column, 0, lineLength(at.line))};
+}
+
+qint64 LogTextArea::textLength() const
+{
+    toldLength_ = store_ == nullptr ? 0 : qint64(offsets_.startOf(endLine()) - offsets_.startOf(first_));
+    return toldLength_;
+}
+
+qint64 LogTextArea::offsetOf(LogPosition at) const
+{
+    if (store_ == nullptr) {
+        return 0;
+    }
+    const LogPosition place = clamped(at);
+    return qint64(offsets_.startOf(place.line) - offsets_.startOf(first_)) + place.column;
+}
+
+LogPosition LogTextArea::positionOf(qint64 offset) const
+{
+    if (store_ == nullptr) {
+        return {};
+    }
+    const std::uint64_t base = offsets_.startOf(first_);
+    const LogTextOffsets::LinePlace place = offsets_.lineAt(base + std::uint64_t(std::max<qint64>(offset, 0)));
+    if (place.line >= endLine()) {
+        return LogPosition{endLine(), 0};
+    }
+    return LogPosition{place.line, int(base + std::uint64_t(std::max<qint64>(offset, 0)) - place.start)};
+}
+
+QRect LogTextArea::characterRect(LogPosition at) const
+{
+    const LogPosition place = clamped(at);
+    const QFontMetrics metrics = fontMetrics();
+    const QString text = place.line < endLine() ? displayed(place.line) : QString();
+    const int left = kLeftMargin + metrics.horizontalAdvance(text.left(place.column));
+    const int width = place.column < text.size() ? metrics.horizontalAdvance(text.mid(place.column, 1))
+                                                 : metrics.horizontalAdvance(QLatin1Char(' '));
+    const qint64 row = qint64(place.line - first_) - verticalScrollBar()->value();
+    return QRect(left, kTopMargin + int(row) * pitch_, width, pitch_);
+}
+
+void LogTextArea::scrollToShow(std::size_t line)
+{
+    if (line < first_) {
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const qint64 row = qint64(line - first_);
+    if (row < bar->value()) {
+        bar->setValue(int(row));
+    } else if (row >= bar->value() + rowsInView()) {
+        bar->setValue(int(std::min<qint64>(row - rowsInView() + 1, bar->maximum())));
+    }
 }
 
 LogPosition LogTextArea::positionAt(QPoint inViewport) const
@@ -278,18 +467,47 @@ void LogTextArea::changeEvent(QEvent* event)
 void LogTextArea::keyPressEvent(QKeyEvent* event)
 {
     QScrollBar* bar = verticalScrollBar();
+    const LogPosition at = caret();
+    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
     switch (event->key()) {
     case Qt::Key_Up:
         bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        // The column the caret came from is kept for the lines it passes.
+        if (at.line > first_) {
+            moveCaret(LogPosition{at.line - 1, std::max(at.column, caret_.column)});
+        }
         break;
     case Qt::Key_Down:
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        if (at.line < endLine()) {
+            moveCaret(LogPosition{at.line + 1, std::max(at.column, caret_.column)});
+        }
         break;
     case Qt::Key_PageUp:
         bar->triggerAction(QAbstractSlider::SliderPageStepSub);
         break;
     case Qt::Key_PageDown:
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_Left:
+        moveCaret(positionOf(offsetOf(at) - 1));
+        break;
+    case Qt::Key_Right:
+        moveCaret(positionOf(offsetOf(at) + 1));
+        break;
+    case Qt::Key_Home:
+        moveCaret(control ? LogPosition{first_, 0} : LogPosition{at.line, 0});
+        if (control) {
+            bar->setValue(0);
+        }
+        break;
+    case Qt::Key_End:
+        if (control) {
+            moveCaret(LogPosition{endLine(), 0});
+            scrollToEnd();
+        } else if (at.line < endLine()) {
+            moveCaret(LogPosition{at.line, lineLength(at.line)});
+        }
         break;
     default:
         event->ignore();

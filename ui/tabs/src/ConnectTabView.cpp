@@ -19,8 +19,11 @@
 namespace quendal::ui {
 
 using output::panel::ConnectButtonLook;
+using output::panel::ArtNetPanel;
 using output::panel::ConnectionPanel;
+using output::panel::LanBoxPanel;
 using output::panel::OutputButton;
+using output::panel::SacnPanel;
 
 namespace {
 
@@ -72,11 +75,11 @@ ConnectTabView::ConnectTabView(ConnectTab& tab, PreferencesTab& preferences, QOb
 void ConnectTabView::forwardTo(ConnectionPanel& panel)
 {
     forwardButtons(panel);
-    forwardArtNetControls(panel);
-    forwardLanBoxFields(panel);
-    forwardSacnControls(panel);
+    forwardArtNetControls(panel.artNet());
+    forwardLanBoxFields(panel.lanBox());
+    forwardSacnControls(panel.sacn());
     connect(&pPreferences.PopupMenuArtNetKeepAlive(), &QComboBox::activated, this,
-            [&panel](int row) { panel.PopupMenuArtNetKeepAlive_Change(row); });
+            [&artNet = panel.artNet()](int row) { artNet.PopupMenuArtNetKeepAlive_Change(row); });
 }
 
 void ConnectTabView::forwardButtons(ConnectionPanel& panel)
@@ -84,19 +87,19 @@ void ConnectTabView::forwardButtons(ConnectionPanel& panel)
     // A checkable button checks itself when clicked; the panel decides how it looks.
     connect(&pTab.BevelButtonConnectArtNet(), &QPushButton::clicked, this, [this, &panel] {
         showConnectButton(OutputButton::artNet, pArtNetLook);
-        panel.BevelButtonConnectArtNet_Action();
+        panel.artNet().BevelButtonConnectArtNet_Action();
     });
     connect(&pTab.BevelButtonConnectLanBox(), &QPushButton::clicked, this, [this, &panel] {
         showConnectButton(OutputButton::lanBox, pLanBoxLook);
-        panel.BevelButtonConnectLanBox_Action();
+        panel.lanBox().BevelButtonConnectLanBox_Action();
     });
     connect(&pTab.BevelButtonConnectSacn(), &QPushButton::clicked, this, [this, &panel] {
         showConnectButton(OutputButton::sacn, sacnLook_);
-        panel.BevelButtonConnectSacn_Action();
+        panel.sacn().BevelButtonConnectSacn_Action();
     });
 }
 
-void ConnectTabView::forwardArtNetControls(ConnectionPanel& panel)
+void ConnectTabView::forwardArtNetControls(ArtNetPanel& panel)
 {
     connect(&pTab.DMXdestinationsLB(), &QTreeWidget::itemSelectionChanged, this,
             [this, &panel] { panel.DMXdestinationsLB_Change(selectedDestinationRow()); });
@@ -107,7 +110,7 @@ void ConnectTabView::forwardArtNetControls(ConnectionPanel& panel)
     connect(&network, &QComboBox::activated, this, [&panel](int row) { panel.PopupMenuArtNetNetwork_Change(row); });
 }
 
-void ConnectTabView::forwardLanBoxFields(ConnectionPanel& panel)
+void ConnectTabView::forwardLanBoxFields(LanBoxPanel& panel)
 {
     connect(&pTab.LanBoxPortEF(), &QLineEdit::textChanged, this,
             [&panel](const QString& text) { panel.LanBoxPortEF_TextChange(text.toStdString()); });
@@ -115,7 +118,7 @@ void ConnectTabView::forwardLanBoxFields(ConnectionPanel& panel)
             [&panel](const QString& text) { panel.LanBoxIPaddressEF_TextChange(text.toStdString()); });
 }
 
-void ConnectTabView::forwardSacnControls(ConnectionPanel& panel)
+void ConnectTabView::forwardSacnControls(SacnPanel& panel)
 {
     connect(&pTab.SacnUniverseEF(), &QLineEdit::textChanged, this,
             [&panel](const QString& text) { panel.SacnUniverseEF_TextChange(text.toStdString()); });

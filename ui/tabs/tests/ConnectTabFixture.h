@@ -7,7 +7,7 @@
 #include "quendal/desk/LampLevels.h"
 #include "quendal/desk/testing/DeskFakes.h"
 #include "quendal/output/panel/ConnectionPanel.h"
-#include "quendal/output/panel/SocketDeskOutput.h"
+#include "quendal/output/panel/LiveOutputRoute.h"
 #include "quendal/output/panel/testing/InMemoryPanelSettings.h"
 #include "quendal/testing/FakeClock.h"
 #include "quendal/testing/FakeDatagramEndpoint.h"
@@ -76,10 +76,10 @@ protected:
     {
         view = std::make_unique<ConnectTabView>(*tab, *preferences);
         panel = std::make_unique<output::panel::ConnectionPanel>(output::panel::ConnectionPanelParts{
-            artNet, lanBox, desk, lamps, settings, dialogs, *view, interfaces, sacn, log});
+            artNet, lanBox, desk, lamps, settings, dialogs, *view, interfaces, sacn, log, route});
         view->forwardTo(*panel);
         panel->windowOpening();
-        view->showArtNetKeepAliveRow(panel->artNetKeepAliveRow());
+        view->showArtNetKeepAliveRow(panel->artNet().artNetKeepAliveRow());
         content.show();
         content.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
@@ -165,12 +165,12 @@ protected:
     output::lanbox::cQZLanBoxUDPsocket lanBox{lanBoxEndpoint};
     quendal::testing::FakeDatagramEndpoint sacnEndpoint;
     output::sacn::SacnSender sacn{sacnEndpoint, clock, clock, output::sacn::Cid{}, "Quendal on test"};
-    output::panel::SocketDeskOutput output{artNet, lanBox, sacn};
+    output::panel::LiveOutputRoute route;
     desk::LampLevels lamps;
     desk::testing::RecordingEventLog log;
     desk::testing::MapPreferences deskPreferences;
     desk::testing::RecordingToolTips toolTips;
-    desk::Desk desk{clock, desk::DeskPorts{output, lamps, log, deskPreferences, toolTips}};
+    desk::Desk desk{clock, desk::DeskPorts{route, lamps, log, deskPreferences, toolTips}};
     app::KeyRouter keys{[this](std::string_view key, bool shiftHeld) { return desk.handleKeyDown(key, shiftHeld); }};
     output::panel::testing::InMemoryPanelSettings settings;
     quendal::testing::FakeNetworkInterfaceSource interfaces;

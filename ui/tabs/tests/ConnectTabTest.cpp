@@ -183,7 +183,7 @@ TEST_F(ConnectTabTest, TheStartAddressChosenInThePopUpMovesTheDeskAndResendsTheU
     pick(tab->PopupMenuArtNetStartAddress(), 99);
     settle();
     EXPECT_EQ(tab->PopupMenuArtNetStartAddress().currentText(), QStringLiteral("100"));
-    EXPECT_EQ(desk.ArtNetStartAddressZeroBased(), 99);
+    EXPECT_EQ(panel->artNet().artNetStartAddressZeroBased(), 99);
     Bytes wanted(512, 0);
     wanted[99] = 255; // dimmer 1 on channel 100
     wanted[122] = 24; // dimmer 24 on channel 123

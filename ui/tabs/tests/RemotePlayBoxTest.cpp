@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -31,6 +32,8 @@ struct ListeningService final : app::remote::RemotePlayService {
     }
     void stopListening(const std::string&) override { listening = false; }
     void useAccessCode(const std::string&) override {}
+    void watchGuessing(std::function<void()> seen) override { guessing = std::move(seen); }
+    std::function<void()> guessing;
 };
 
 class RemoteBox : public ::testing::Test {
@@ -107,6 +110,38 @@ TEST_F(RemoteBox, NewCodeShowsAndStoresAFreshCode)
     EXPECT_NE(box.code().text(), before);
     EXPECT_EQ(box.code().text().toStdString(), settings.values.at(kRemoteCodeKey));
     EXPECT_EQ(box.code().text().size(), 6);
+}
+
+TEST_F(RemoteBox, GuessingIsSaidInTheStatusAndNothingInTheBoxMoves)
+{
+    // The program adds its OSC row under the status, as here.
+    auto* below = new QLineEdit;
+    box.rows().addRow(QStringLiteral("OSC"), below);
+    QCoreApplication::processEvents();
+    panel.setEnabled(true);
+    group.layout()->activate();
+    const auto places = [this] {
+        std::vector<std::string> rects;
+        for (const QWidget* w : group.findChildren<QWidget*>()) {
+            const QRect r = w->geometry();
+            rects.push_back(QStringLiteral("%1 %2,%3 %4x%5")
+                                .arg(QString::fromLatin1(w->metaObject()->className()))
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height())
+                                .toStdString());
+        }
+        return rects;
+    };
+    const std::vector<std::string> before = places();
+
+    service.guessing();
+    group.layout()->activate();
+
+    EXPECT_EQ(box.status().text(), "Many wrong codes: sign-in was paused.\nhttp://192.168.1.20:9380/");
+    EXPECT_EQ(places(), before);
+    EXPECT_LE(below->geometry().bottom(), group.contentsRect().bottom());
 }
 
 } // namespace

@@ -124,6 +124,14 @@ void MainWindow::open()
     content_->setFocus();
 }
 
+void MainWindow::setTitleNote(const QString& note)
+{
+    const QString title = QString::fromLatin1(kTitle);
+    setWindowTitle(note.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, note));
+    // Screen readers name the window by it, so they hear the note too.
+    setAccessibleName(windowTitle());
+}
+
 void MainWindow::setContentWidth(int width)
 {
     // The desk stays where it is; a narrower content area leaves the panel outside. The

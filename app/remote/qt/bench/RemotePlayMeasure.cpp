@@ -115,13 +115,17 @@ private:
 class LanBoxOnly final : public desk::DeskOutput {
 public:
     explicit LanBoxOnly(output::lanbox::cQZLanBoxUDPsocket& socket) : socket_(socket) {}
-    bool isLanBoxConnected() const override { return socket_.isConnected(); }
-    void setDMXvalue(std::int64_t channel, std::int64_t value) override { socket_.setDMXvalue(channel, value); }
-    void setDMXvalues(std::int64_t, std::span<const std::uint8_t>) override {}
-    void setSacnDMXvalues(std::int64_t, std::span<const std::uint8_t>) override {}
+    void outputStatusChanged(desk::OutputStatusType status) override { live_ = status == desk::OutputStatusType::lanBox; }
+    void sendLevel(int dimmer, std::int64_t level) override
+    {
+        if (live_ && socket_.isConnected()) {
+            socket_.setDMXvalue(dimmer, level);
+        }
+    }
 
 private:
     output::lanbox::cQZLanBoxUDPsocket& socket_;
+    bool live_ = false;
 };
 
 // Turns the event loop, sleeping between events, until the condition holds or time is up.

@@ -5,11 +5,13 @@
 #include <QAbstractHttpServer>
 #include <QDir>
 #include <QFile>
+#include <QHostInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
+#include <QNetworkInterface>
+#include <QTcpSocket>
 #include <QWebSocketProtocol>
 #include <QTimer>
 #include <QUrl>
@@ -30,9 +32,6 @@ namespace {
 
 using StatusCode = QHttpServerResponder::StatusCode;
 
-// Qt's own limit on one incoming WebSocket message; anything between our limit and this is
-// read and refused with a reply, anything beyond closes the connection.
-constexpr qint64 kLargestReadMessage = 64 * 1024;
 constexpr int kCloseAnswerMs = 5000;
 
 QByteArray contentType(const QString& name)
@@ -58,13 +57,35 @@ bool sameOrigin(const QString& origin, const QString& host)
            && QString::compare(origin, QStringLiteral("http://") + host, Qt::CaseInsensitive) == 0;
 }
 
-QString addressText(const QHostAddress& address)
+// The name in a Host header, without its port, brackets or closing dot, in lower case; empty
+// when the header is not of that form.
+QString hostName(const QString& header)
 {
-    // An IPv4 client on a dual-stack socket reads as ::ffff:a.b.c.d.
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : address.toString();
+    QString host = header.trimmed().toLower();
+    QString port;
+    if (host.startsWith('[')) {
+        const qsizetype end = host.indexOf(']');
+        if (end < 0 || (end + 1 < host.size() && host.at(end + 1) != ':')) {
+            return {};
+        }
+        port = host.mid(end + 2);
+        host = host.mid(1, end - 1);
+    } else if (const qsizetype colon = host.indexOf(':'); colon >= 0) {
+        port = host.mid(colon + 1);
+        host.truncate(colon);
+    }
+    if (!std::all_of(port.begin(), port.end(), [](QChar c) { return c.isDigit(); })) {
+        return {};
+    }
+    if (host.endsWith('.')) {
+        host.chop(1);
+    }
+    return host;
 }
+
+// How often the names are looked up again when a Host is not among them (an address may have
+// come since), so a stream of wrong names does not look them up for each request.
+constexpr std::int64_t kHostNamesRefreshUs = 5'000'000;
 
 } // namespace
 
@@ -78,68 +99,102 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
+        const AfterReply after = server_.listener_ ? server_.listener_->requestTaken(socket) : AfterReply::keepOpen;
         const QString path = request.url().path(QUrl::FullyEncoded);
         if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
             return path == QLatin1String("/ws"); // checked again, with the rest, once upgraded
         }
-        QHttpServerResponder responder = makeResponder(request, socket);
-        if (path == QLatin1String("/session")) {
-            if (request.method() != QHttpServerRequest::Method::Post) {
-                responder.write(jsonBody(QJsonObject{{"error", "Use POST"}}), "application/json",
-                                StatusCode::MethodNotAllowed);
-                return true;
-            }
-            const QString origin = QString::fromUtf8(request.value("origin"));
-            if (!origin.isEmpty() && !sameOrigin(origin, QString::fromUtf8(request.value("host")))) {
-                responder.write(jsonBody(QJsonObject{{"error", "Not from this desk's page"}}), "application/json",
-                                StatusCode::Forbidden);
-                return true;
-            }
-            if (checkMessageSize(static_cast<std::size_t>(request.body().size()))) {
-                responder.write(jsonBody(QJsonObject{{"error", "Request too long"}}), "application/json",
-                                StatusCode::PayloadTooLarge);
-                return true;
-            }
-            const RemotePlayServer::Reply reply = server_.signIn(request.remoteAddress(), request.body());
-            responder.write(reply.body, {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
-                            static_cast<StatusCode>(reply.status));
-            return true;
-        }
-        const auto file = server_.pageFiles().constFind(path);
-        if (file == server_.pageFiles().constEnd()) {
-            responder.write(QByteArrayLiteral("Not found\n"), "text/plain; charset=utf-8", StatusCode::NotFound);
-            return true;
-        }
-        if (request.method() != QHttpServerRequest::Method::Get && request.method() != QHttpServerRequest::Method::Head) {
-            responder.write(QByteArrayLiteral("Use GET\n"), "text/plain; charset=utf-8", StatusCode::MethodNotAllowed);
-            return true;
-        }
-        QFile resource(file.value());
-        if (!resource.open(QIODevice::ReadOnly)) {
-            responder.write(StatusCode::InternalServerError);
-            return true;
-        }
-        responder.write(resource.readAll(),
-                        {{"Content-Type", contentType(file.value())},
-                         {"Cache-Control", "no-cache"},
-                         {"X-Content-Type-Options", "nosniff"},
-                         {"X-Frame-Options", "DENY"}});
+        send(request, socket, answer(request, path), after);
         return true;
     }
 
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
-        makeResponder(request, socket).write(QByteArrayLiteral("Not found\n"), "text/plain; charset=utf-8",
-                                             StatusCode::NotFound);
+        send(request, socket, notFound(), AfterReply::keepOpen);
     }
 
 private:
+    struct Answer {
+        StatusCode status = StatusCode::Ok;
+        QByteArray type;
+        QByteArray body;
+        std::vector<std::pair<QByteArray, QByteArray>> headers;
+    };
+
+    static Answer notFound() { return {StatusCode::NotFound, "text/plain; charset=utf-8", "Not found\n", {}}; }
+    static Answer jsonError(StatusCode status, const char* error)
+    {
+        return {status, "application/json", jsonBody(QJsonObject{{"error", error}}), {}};
+    }
+
+    Answer answer(const QHttpServerRequest& request, const QString& path)
+    {
+        // A page served under some other name (a rebound DNS name) gets nothing from here.
+        if (!server_.hostAccepted(hostName(QString::fromUtf8(request.value("host"))))) {
+            return {StatusCode::MisdirectedRequest, "text/plain; charset=utf-8", "Not this desk's address\n", {}};
+        }
+        if (path == QLatin1String("/session")) {
+            if (request.method() != QHttpServerRequest::Method::Post) {
+                return jsonError(StatusCode::MethodNotAllowed, "Use POST");
+            }
+            const QString origin = QString::fromUtf8(request.value("origin"));
+            if (!origin.isEmpty() && !sameOrigin(origin, QString::fromUtf8(request.value("host")))) {
+                return jsonError(StatusCode::Forbidden, "Not from this desk's page");
+            }
+            if (checkMessageSize(static_cast<std::size_t>(request.body().size()))) {
+                return jsonError(StatusCode::PayloadTooLarge, "Request too long");
+            }
+            const RemotePlayServer::Reply reply = server_.signIn(request.remoteAddress(), request.body());
+            return {static_cast<StatusCode>(reply.status), "application/json", reply.body,
+                    {{"Cache-Control", "no-store"}}};
+        }
+        const auto file = server_.pageFiles().constFind(path);
+        if (file == server_.pageFiles().constEnd()) {
+            return notFound();
+        }
+        if (request.method() != QHttpServerRequest::Method::Get && request.method() != QHttpServerRequest::Method::Head) {
+            return {StatusCode::MethodNotAllowed, "text/plain; charset=utf-8", "Use GET\n", {}};
+        }
+        QFile resource(file.value());
+        if (!resource.open(QIODevice::ReadOnly)) {
+            return {StatusCode::InternalServerError, "application/x-empty", {}, {}};
+        }
+        return {StatusCode::Ok,
+                contentType(file.value()),
+                resource.readAll(),
+                {{"Cache-Control", "no-cache"}, {"X-Content-Type-Options", "nosniff"}, {"X-Frame-Options", "DENY"}}};
+    }
+
+    // One way out for every answer: HEAD gets the headers alone, and a client that asked for
+    // the connection to close (or spoke HTTP/1.0 without keep-alive) has it closed.
+    using AfterReply = RemoteConnections::AfterReply;
+    void send(const QHttpServerRequest& request, QTcpSocket* socket, const Answer& answer, AfterReply after)
+    {
+        QHttpServerResponder responder = makeResponder(request, socket);
+        responder.writeStatusLine(answer.status);
+        responder.writeHeader("Content-Type", answer.type);
+        for (const auto& [name, value] : answer.headers) {
+            responder.writeHeader(name, value);
+        }
+        responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+        if (after == AfterReply::close) {
+            responder.writeHeader("Connection", "close");
+        } else if (after == AfterReply::keepOpenAndSaySo) {
+            responder.writeHeader("Connection", "keep-alive");
+        }
+        responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray() : answer.body);
+        if (after == AfterReply::close) {
+            socket->disconnectFromHost();
+        }
+    }
+
     RemotePlayServer& server_;
 };
 
 RemotePlayServer::RemotePlayServer(RemoteDesk& desk, desk::EventLog& log, TimerFactory& timers,
                                    const MonotonicClock& clock, const QString& pageRoot, QObject* parent)
-    : QObject(parent), desk_(desk), log_(log), clock_(clock), access_(clock), sendTimer_(timers.createTimer())
+    : QObject(parent), desk_(desk), log_(log), clock_(clock), access_(clock), timers_(timers),
+      sendTimer_(timers.createTimer())
 {
     loadRemotePage();
     const QDir root(pageRoot);
@@ -169,7 +224,8 @@ QString RemotePlayServer::start(const QHostAddress& address, quint16 port)
 {
     stop();
     auto front = std::make_unique<RemoteHttpFront>(*this);
-    auto* listener = new QTcpServer(front.get());
+    auto* listener = new RemoteConnections(
+        limits_, timers_, clock_, [this](const std::string& text) { note(text); }, front.get());
     if (!listener->listen(address, port)) {
         const QString where = address == QHostAddress::Any ? QStringLiteral("all networks") : address.toString();
         const QString problem =
@@ -183,6 +239,8 @@ QString RemotePlayServer::start(const QHostAddress& address, quint16 port)
     connect(front.get(), &QAbstractHttpServer::newWebSocketConnection, this, &RemotePlayServer::acceptWebSockets);
     front_ = std::move(front);
     listener_ = listener;
+    acceptedHosts_.clear();
+    acceptedHostsUs_ = 0;
     return {};
 }
 
@@ -213,6 +271,52 @@ bool RemotePlayServer::isListening() const
 quint16 RemotePlayServer::port() const
 {
     return isListening() ? listener_->serverPort() : 0;
+}
+
+void RemotePlayServer::setHostNames(std::function<QStringList()> names)
+{
+    hostNames_ = std::move(names);
+    acceptedHosts_.clear();
+    acceptedHostsUs_ = 0;
+}
+
+RemoteConnections::Figures RemotePlayServer::connectionFigures() const
+{
+    return listener_ ? listener_->figures() : RemoteConnections::Figures{};
+}
+
+QStringList RemotePlayServer::ownNames() const
+{
+    if (hostNames_) {
+        return hostNames_();
+    }
+    QStringList names{QStringLiteral("localhost")};
+    const QString machine = QHostInfo::localHostName().toLower();
+    if (!machine.isEmpty()) {
+        names << machine << machine + QStringLiteral(".local");
+    }
+    const QHostAddress listening = listener_ ? listener_->serverAddress() : QHostAddress();
+    const bool everywhere = listening == QHostAddress::Any || listening == QHostAddress::AnyIPv4
+                            || listening == QHostAddress::AnyIPv6;
+    for (QHostAddress address : everywhere ? QNetworkInterface::allAddresses() : QList<QHostAddress>{listening}) {
+        address.setScopeId({});
+        names << addressText(address);
+    }
+    return names;
+}
+
+bool RemotePlayServer::hostAccepted(const QString& host)
+{
+    if (host.isEmpty()) {
+        return false;
+    }
+    const std::int64_t now = clock_.nowMicroseconds();
+    if (!acceptedHosts_.contains(host, Qt::CaseInsensitive)
+        && (acceptedHostsUs_ == 0 || now - acceptedHostsUs_ >= kHostNamesRefreshUs)) {
+        acceptedHosts_ = ownNames();
+        acceptedHostsUs_ = now;
+    }
+    return acceptedHosts_.contains(host, Qt::CaseInsensitive);
 }
 
 void RemotePlayServer::setAccessCode(const QString& code)
@@ -255,6 +359,13 @@ RemotePlayServer::Reply RemotePlayServer::signIn(const QHostAddress& from, const
         break;
     }
     note("Remote " + address.toStdString() + ": wrong access code");
+    if (result.guessingSeen) {
+        note("Remote play: many wrong access codes from several addresses; sign-in paused for "
+             + std::to_string(kGuessingPauseSeconds) + " s");
+        if (guessingSeen_) {
+            guessingSeen_();
+        }
+    }
     return {403, jsonBody(QJsonObject{{"error", "Wrong access code"}})};
 }
 
@@ -271,10 +382,17 @@ void RemotePlayServer::acceptWebSockets()
 void RemotePlayServer::admit(QWebSocket* socket)
 {
     socket->setParent(this);
+    if (listener_) {
+        listener_->takenOver(socket->peerAddress(), socket->peerPort());
+    }
     const QUrl url = socket->requestUrl();
     const QString host = url.port() < 0 ? url.host() : url.host() + ':' + QString::number(url.port());
     if (url.path() != QLatin1String("/ws")) {
         refuse(socket, kCloseNotFound, QStringLiteral("Not found"));
+        return;
+    }
+    if (!hostAccepted(url.host().toLower())) {
+        refuse(socket, kCloseWrongHost, QStringLiteral("Not this desk's address"));
         return;
     }
     if (!sameOrigin(socket->origin(), host)) {
@@ -289,23 +407,28 @@ void RemotePlayServer::admit(QWebSocket* socket)
         refuse(socket, kCloseTooManyClients, QStringLiteral("Too many remote clients"));
         return;
     }
-    socket->setMaxAllowedIncomingMessageSize(kLargestReadMessage);
-    socket->setMaxAllowedIncomingFrameSize(kLargestReadMessage);
+    // Qt's own limit on one incoming message: anything between our limit and this is read and
+    // refused with a reply, anything beyond closes the connection.
+    socket->setMaxAllowedIncomingMessageSize(limits_.largestMessageBytes);
+    socket->setMaxAllowedIncomingFrameSize(limits_.largestMessageBytes);
+    socket->setReadBufferSize(limits_.readSliceBytes);
     Client& client = clients_.emplace_back();
     client.socket = socket;
     client.origin = Origin{"Remote", addressText(socket->peerAddress()).toStdString()};
     client.sent = desk_.snapshot();
     connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) {
-        const auto it = std::find_if(clients_.begin(), clients_.end(), [socket](const Client& c) { return c.socket == socket; });
-        if (it != clients_.end()) {
-            received(*it, text);
+        if (Client* sender = findClient(socket)) {
+            received(*sender, text);
         }
     });
-    connect(socket, &QWebSocket::binaryMessageReceived, this, [socket](const QByteArray&) {
-        socket->sendTextMessage(QString::fromUtf8(jsonBody(errorMessage("Commands are JSON text messages"))));
+    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray&) {
+        Client* sender = findClient(socket);
+        if (sender && admitCommand(*sender)) {
+            sendTo(*sender, errorMessage("Commands are JSON text messages"));
+        }
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { dropClient(socket); });
-    socket->sendTextMessage(QString::fromUtf8(jsonBody(snapshotMessage(client.sent))));
+    sendTo(client, snapshotMessage(client.sent));
     note(client.origin.mark() + ": page connected");
     emit clientCountChanged(clientCount());
 }
@@ -332,18 +455,51 @@ void RemotePlayServer::dropClient(QWebSocket* socket)
     emit clientCountChanged(clientCount());
 }
 
+RemotePlayServer::Client* RemotePlayServer::findClient(const QWebSocket* socket)
+{
+    const auto it = std::find_if(clients_.begin(), clients_.end(), [socket](const Client& c) { return c.socket == socket; });
+    return it == clients_.end() ? nullptr : &*it;
+}
+
+bool RemotePlayServer::admitCommand(Client& client)
+{
+    // Over its limits a page's message is dropped unread and unanswered: an answer to each
+    // would let a flood cost the desk as much as the sender. A page that leaves what it was
+    // sent unread has its commands left unread too.
+    if (client.cutOff || client.socket->bytesToWrite() > limits_.unreadRepliesSoftBytes
+        || !client.rate.admit(clock_.nowMicroseconds())) {
+        ++droppedCommands_;
+        return false;
+    }
+    return true;
+}
+
+void RemotePlayServer::sendTo(Client& client, const QJsonObject& message)
+{
+    if (client.cutOff) {
+        return;
+    }
+    client.socket->sendTextMessage(QString::fromUtf8(jsonBody(message)));
+    if (client.socket->bytesToWrite() > limits_.unreadRepliesHardBytes) {
+        // A page that does not read is cut off before its queue grows further. From the event
+        // loop, as this may run inside the socket's own signal.
+        client.cutOff = true;
+        ++unreadPagesClosed_;
+        QTimer::singleShot(0, client.socket, [socket = client.socket] { socket->abort(); });
+    }
+}
+
 void RemotePlayServer::received(Client& client, const QString& text)
 {
-    const auto reply = [&client](const std::string& reason) {
-        client.socket->sendTextMessage(QString::fromUtf8(jsonBody(errorMessage(QString::fromStdString(reason)))));
+    if (!admitCommand(client)) {
+        return;
+    }
+    const auto reply = [this, &client](const std::string& reason) {
+        sendTo(client, errorMessage(QString::fromStdString(reason)));
     };
     const QByteArray bytes = text.toUtf8();
     if (const std::optional<Refusal> tooLong = checkMessageSize(static_cast<std::size_t>(bytes.size()))) {
         reply(tooLong->reason);
-        return;
-    }
-    if (!client.rate.admit(clock_.nowMicroseconds())) {
-        reply("Too many commands (more than 200 a second); this one was not applied");
         return;
     }
     const std::variant<Command, Refusal> parsed = commandFromJson(bytes);
@@ -377,7 +533,7 @@ void RemotePlayServer::sendChanges()
     const RemoteSnapshot now = desk_.snapshot();
     for (Client& client : clients_) {
         if (const std::optional<QJsonObject> message = changesMessage(changesBetween(client.sent, now))) {
-            client.socket->sendTextMessage(QString::fromUtf8(jsonBody(*message)));
+            sendTo(client, *message);
             client.sent = now;
         }
     }

@@ -1,24 +1,11 @@
-#include "RemoteFixture.h"
-#include "quendal/app/remote/RemotePlayServer.h"
-#include "quendal/qt/testing/ProcessEvents.h"
+#include "RemoteServerFixture.h"
 #include "quendal/testing/NamedCases.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QWebSocket>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace quendal::app::remote {
 namespace {
@@ -26,112 +13,6 @@ namespace {
 using quendal::testing::PrintTo;
 using ::testing::Contains;
 using ::testing::HasSubstr;
-
-const QHostAddress kLoopback(QHostAddress::LocalHost);
-constexpr const char* kCode = "482915";
-
-// A page's WebSocket as a browser opens it, keeping what it hears.
-struct Page {
-    QWebSocket socket;
-    std::vector<QJsonObject> messages;
-    bool closed = false;
-
-    explicit Page(const QString& origin) : socket(origin)
-    {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
-            messages.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
-        });
-        QObject::connect(&socket, &QWebSocket::disconnected, [this] { closed = true; });
-    }
-
-    // Read as a number: the page's close codes lie outside the enumeration Qt declares.
-    int closeCode() const { return static_cast<int>(socket.closeCode()); }
-
-    void send(const QJsonObject& command) { socket.sendTextMessage(QJsonDocument(command).toJson(QJsonDocument::Compact)); }
-    std::size_t count(const QString& type) const
-    {
-        return static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(),
-                                                      [&](const QJsonObject& m) { return m.value("type") == type; }));
-    }
-};
-
-class RemoteServer : public RemoteFixture {
-protected:
-    RemoteServer()
-    {
-        server.setAccessCode(kCode);
-        const QString problem = server.start(kLoopback, 0);
-        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
-        base = QStringLiteral("127.0.0.1:%1").arg(server.port());
-    }
-
-    // Runs the event loop, with the fake clock's due timers, until the condition holds.
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        return quendal::testing::processEventsUntil([&] {
-            clock.runDue();
-            return condition();
-        });
-    }
-
-    struct HttpReply {
-        int status = 0;
-        QJsonObject json;
-    };
-
-    HttpReply post(const QByteArray& body, const QByteArray& origin = {})
-    {
-        QNetworkRequest request(QUrl(QStringLiteral("http://%1/session").arg(base)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!origin.isEmpty()) {
-            request.setRawHeader("Origin", origin);
-        }
-        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
-        EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }));
-        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                QJsonDocument::fromJson(reply->readAll()).object()};
-    }
-
-    QString signIn()
-    {
-        const HttpReply reply = post(QByteArray("{\"code\":\"") + kCode + "\"}");
-        EXPECT_EQ(reply.status, 200);
-        return reply.json.value("token").toString();
-    }
-
-    std::unique_ptr<Page> open(const QString& token, const QString& origin = {})
-    {
-        auto page = std::make_unique<Page>(origin.isNull() ? QStringLiteral("http://") + base : origin);
-        page->socket.open(QUrl(QStringLiteral("ws://%1/ws?token=%2").arg(base, token)));
-        return page;
-    }
-
-    std::unique_ptr<Page> openSignedIn()
-    {
-        auto page = open(signIn());
-        EXPECT_TRUE(waitFor([&] { return page->count("snapshot") == 1; }));
-        return page;
-    }
-
-    // What a client that sends the path exactly as written gets back (a browser or Qt's own
-    // client would tidy the path first), once the reply has ended with `bodyEnd`.
-    QByteArray rawGet(const QByteArray& path, const QByteArray& bodyEnd)
-    {
-        QTcpSocket socket;
-        socket.connectToHost(kLoopback, server.port());
-        QByteArray received;
-        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
-        EXPECT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
-        socket.write("GET " + path + " HTTP/1.1\r\nHost: " + base.toLatin1() + "\r\nConnection: close\r\n\r\n");
-        EXPECT_TRUE(waitFor([&] { return received.contains("\r\n\r\n") && received.endsWith(bodyEnd); }))
-            << received.left(300).toStdString();
-        return received;
-    }
-
-    RemotePlayServer server{remote, markedLog, clock, clock, QStringLiteral(":/remote-test")};
-    QNetworkAccessManager network;
-    QString base;
-};
 
 TEST_F(RemoteServer, TheCodeGivesATokenAndFiveWrongCodesLockTheAddressOut)
 {
@@ -171,6 +52,43 @@ TEST_F(RemoteServer, TheCodeGivesATokenAndFiveWrongCodesLockTheAddressOut)
     auto again = open(token);
     ASSERT_TRUE(waitFor([&] { return again->closed; }));
     EXPECT_EQ(again->closeCode(), kCloseNotSignedIn);
+}
+
+TEST_F(RemoteServer, WrongCodesFromManyAddressesPauseEverySignInAndAreLoggedOnce)
+{
+    int told = 0;
+    server.watchGuessing([&told] { ++told; });
+    // Each code from an address of its own, as from an attacker who changes address.
+    const auto postFrom = [this](int n, const QByteArray& code) {
+        QTcpSocket socket;
+        EXPECT_TRUE(socket.bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(n)), 0));
+        socket.connectToHost(kLoopback, server.port());
+        QByteArray received;
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+        const QByteArray body = "{\"code\":\"" + code + "\"}";
+        socket.write("POST /session HTTP/1.1\r\nHost: " + base.toLatin1()
+                     + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+                     + "\r\n\r\n" + body);
+        EXPECT_TRUE(waitFor([&] { return received.contains("\r\n\r\n") && received.endsWith("}"); }));
+        return HttpReply{received.mid(9, 3).toInt(),
+                         QJsonDocument::fromJson(received.mid(received.indexOf("\r\n\r\n") + 4)).object()};
+    };
+    for (int n = 1; n <= kWrongCodesInAll; ++n) {
+        ASSERT_EQ(postFrom(n, "000000").status, 403) << n;
+    }
+    const HttpReply rightCode = postFrom(100, kCode);
+    EXPECT_EQ(rightCode.status, 429);
+    EXPECT_EQ(rightCode.json.value("error").toString(), "Too many wrong codes; try again in 60 s");
+    EXPECT_EQ(postFrom(101, "000000").status, 429);
+
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                         "Remote play: many wrong access codes from several addresses; sign-in paused for 60 s"),
+              1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Remote 127.0.1.5: wrong access code"), 1);
+
+    clock.advanceSeconds(kGuessingPauseSeconds);
+    EXPECT_EQ(postFrom(102, kCode).status, 200);
 }
 
 struct Refused {
@@ -317,24 +235,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "Message too long (1040 bytes; at most 1024)"}),
     quendal::testing::caseName);
 
-TEST_F(RemoteServer, MoreThan200CommandsInASecondAreRefusedUntilTheSecondHasPassed)
+TEST_F(RemoteServer, MoreThan200CommandsInASecondAreDroppedUnansweredUntilTheSecondHasPassed)
 {
     auto page = openSignedIn();
     for (int i = 0; i < kMaxCommandsPerSecond; ++i) {
         page->send({{"cmd", "lever"}, {"n", 1}, {"level", i % 2 == 0 ? 10 : 20}});
     }
     page->send({{"cmd", "lever"}, {"n", 2}, {"level", 99}});
-    ASSERT_TRUE(waitFor([&] { return page->count("error") == 1; }));
-    const auto error = std::find_if(page->messages.begin(), page->messages.end(),
-                                    [](const QJsonObject& m) { return m.value("type") == "error"; });
-    EXPECT_THAT(error->value("reason").toString().toStdString(), HasSubstr("Too many commands"));
+    page->send({{"cmd", "lever"}, {"n", 3}, {"level", 300}}); // would be refused with a reason
+    // Once the answer to a ping is back, every message sent before it has been handled.
+    bool ponged = false;
+    QObject::connect(&page->socket, &QWebSocket::pong, [&] { ponged = true; });
+    page->socket.ping();
+    ASSERT_TRUE(waitFor([&] { return ponged && desk.slider(1).value() == 20; }));
+    EXPECT_EQ(server.droppedCommands(), 2);
+    EXPECT_EQ(page->count("error"), 0u) << "a dropped command is not answered";
     EXPECT_EQ(desk.slider(2).value(), 0);
-    EXPECT_EQ(desk.slider(1).value(), 20);
 
     clock.advanceMs(1000);
     page->send({{"cmd", "lever"}, {"n", 2}, {"level", 99}});
     ASSERT_TRUE(waitFor([&] { return desk.slider(2).value() == 99; }));
-    EXPECT_EQ(page->count("error"), 1u);
+    EXPECT_EQ(server.droppedCommands(), 2);
 }
 
 TEST_F(RemoteServer, ChangesAreSpacedAndTheLastStateWins)

@@ -15,6 +15,7 @@ class App;
 class ApplicationMenus;
 class DeskStateDialogs;
 class DeskStateKeeper;
+class DeskStateNotices;
 class DeskStateMenuHandler;
 class DeskPreferencesAdapter;
 class EventLogController;
@@ -58,6 +59,7 @@ class SeparateWindows;
 
 namespace quendal::application {
 
+class FolderClaim;
 class OutputSockets;
 
 struct DeskApplicationSetup {
@@ -71,6 +73,9 @@ struct DeskApplicationSetup {
     DeskNetworkSetup network = {};
     // Answers the desk state's file dialogs and questions; the application's own when null.
     app::DeskStateDialogs* deskStateDialogs = nullptr;
+    // The preferences folder's lock, taken before; null runs unguarded, as tests that make
+    // many runs in one process do. Read-only, nothing is written into the folder.
+    const FolderClaim* folderClaim = nullptr;
 };
 
 // Everything one run of the program is made of, made in the order each needs the others and
@@ -90,6 +95,10 @@ public:
 
     // The main window's opening: placed, the outputs' opening step, shown.
     void open();
+
+    // Another desk holds the preferences folder: the preferences and the desk state are
+    // read, never written, and the title says "read-only".
+    bool readOnly() const { return readOnly_; }
 
     app::App& app() const { return *app_; }
     app::EventLogController& log() const { return *log_; }
@@ -115,6 +124,7 @@ private:
 
     QtTimerFactory timers_;
     QtMonotonicClock clock_;
+    bool readOnly_ = false;
     std::unique_ptr<OutputSockets> sockets_;
     PanelWindowSteps windowSteps_;
     std::unique_ptr<app::App> app_;
@@ -137,6 +147,8 @@ private:
     // Before the menus, so that the menus that call it go first.
     std::unique_ptr<app::DeskStateDialogs> ownDeskStateDialogs_;
     app::DeskStateDialogs* deskStateDialogs_ = nullptr;
+    // The autosave's trouble, in the log and the window's title.
+    std::unique_ptr<app::DeskStateNotices> deskStateNotices_;
     std::unique_ptr<app::DeskStateKeeper> deskState_;
     std::unique_ptr<app::DeskStateMenuHandler> deskStateCommands_;
     std::unique_ptr<app::ApplicationMenus> menus_;

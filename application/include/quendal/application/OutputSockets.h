@@ -1,7 +1,10 @@
 #pragma once
 
 #include "quendal/application/DeskNetworkSetup.h"
-#include "quendal/output/panel/SocketDeskOutput.h"
+#include "quendal/artnet/cQZArtNetSocket_monoport.h"
+#include "quendal/output/lanbox/cQZLanBoxUDPsocket.h"
+#include "quendal/output/panel/LiveOutputRoute.h"
+#include "quendal/output/sacn/SacnSender.h"
 #include "quendal/qt/QtClocks.h"
 #include "quendal/qt/QtDatagramEndpoint.h"
 #include "quendal/qt/QtNetworkInterfaceSource.h"
@@ -9,9 +12,9 @@
 namespace quendal::application {
 
 // The run's three DMX outputs over real UDP sockets, with the clocks they pace frames by, and
-// the desk's way out to them. Made before the desk, which sends through deskOutput(), and
-// destroyed after everything that uses them. Nothing is bound until the connection panel
-// connects an output.
+// the desk's way out, which the connection panel's outputs join. Made before the desk, which
+// sends through deskOutput(), and destroyed after everything that uses them. Nothing is bound
+// until the connection panel connects an output.
 class OutputSockets {
 public:
     // The timers must outlive the sockets.
@@ -22,7 +25,7 @@ public:
     output::artnet::cQZArtNetSocket_monoport& artNet() { return artNet_; }
     output::lanbox::cQZLanBoxUDPsocket& lanBox() { return lanBox_; }
     output::sacn::SacnSender& sacn() { return sacn_; }
-    desk::DeskOutput& deskOutput() { return deskOutput_; }
+    output::panel::LiveOutputRoute& deskOutput() { return deskOutput_; }
     const NetworkInterfaceSource& interfaces() const { return interfaces_; }
 
 private:
@@ -36,7 +39,7 @@ private:
     output::artnet::cQZArtNetSocket_monoport artNet_;
     output::lanbox::cQZLanBoxUDPsocket lanBox_;
     output::sacn::SacnSender sacn_;
-    output::panel::SocketDeskOutput deskOutput_;
+    output::panel::LiveOutputRoute deskOutput_;
 };
 
 } // namespace quendal::application

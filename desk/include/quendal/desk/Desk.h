@@ -61,11 +61,8 @@ public:
     ContactorPosition contactorPosition(int switchIndex) const;
 
     OutputStatusType outputStatus() const { return outputStatus_; }
-    void setOutputStatus(OutputStatusType status) { outputStatus_ = status; }
-    std::int64_t ArtNetStartAddressZeroBased() const { return artNetStartAddressZeroBased_; }
-    void setArtNetStartAddressZeroBased(std::int64_t offset) { artNetStartAddressZeroBased_ = offset; }
-    std::int64_t sacnStartAddressZeroBased() const { return sacnStartAddressZeroBased_; }
-    void setSacnStartAddressZeroBased(std::int64_t offset) { sacnStartAddressZeroBased_ = offset; }
+    // Set by the connection panel; the desk's output learns it at once.
+    void setOutputStatus(OutputStatusType status);
     const std::array<int, kAsciiKeyCodes.size()>& asciiKeyCodes() const { return pAsciiKeyCodes; }
 
     // Raised when a lock or clutch changed, so that its view can follow bulk actions.
@@ -85,7 +82,7 @@ public:
 
     // ---- Levels.
     std::int64_t valueToAssert(int dimmer) const;
-    // Sends the dimmer's level to the selected output, then to its lamp.
+    // Hands the dimmer's level to the desk's output, then to its lamp.
     void assertDimmer(int dimmer);
 
     // ---- Shaft drive: wheel events.
@@ -150,8 +147,6 @@ private:
     std::array<ClutchGearing, kBankCount + 1> clutches_{};
     std::array<std::unique_ptr<controls::RotaryControlClass>, kWheelCount> wheels_;
     OutputStatusType outputStatus_ = OutputStatusType::notConnected;
-    std::int64_t artNetStartAddressZeroBased_ = 0;
-    std::int64_t sacnStartAddressZeroBased_ = 0;
     std::array<int, kAsciiKeyCodes.size()> pAsciiKeyCodes{};
     // While a whole state is set, each lever's change waits for the one assertion per
     // dimmer at the end, so no half-applied level reaches the rig.

@@ -1,24 +1,24 @@
 #pragma once
 
+#include "quendal/desk/DeskTypes.h"
+
 #include <cstdint>
-#include <span>
 #include <string>
 
 // The desk's ways out to the rest of the program. The application adapts its sockets,
 // application object, log, preferences store and tool tips to these.
 namespace quendal::desk {
 
-// Where asserted levels go; which of the three is used follows the desk's outputStatus.
+// Where asserted levels go. The desk knows no protocol: it names the live output by its
+// outputStatus, which the connection panel sets, and hands over every level it asserts. The
+// output decides what a level becomes on the wire, if anything.
 class DeskOutput {
 public:
     virtual ~DeskOutput() = default;
-    virtual bool isLanBoxConnected() const = 0;
-    // One LanBox channel write.
-    virtual void setDMXvalue(std::int64_t channel, std::int64_t value) = 0;
-    // Art-Net: values[i] goes to channel startChannel + i of the frame.
-    virtual void setDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values) = 0;
-    // sACN: values[i] goes to slot startChannel + i of the universe.
-    virtual void setSacnDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values) = 0;
+    // The desk's outputStatus is now status: levels from now on go to that output, or nowhere.
+    virtual void outputStatusChanged(OutputStatusType status) = 0;
+    // Dimmer n asserted level, as valueToAssert gave it.
+    virtual void sendLevel(int dimmer, std::int64_t level) = 0;
 };
 
 // The application object's lamps and its record of the level each dimmer last asserted.

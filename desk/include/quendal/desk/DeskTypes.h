@@ -11,6 +11,8 @@ using controls::RgbColor;
 
 enum class ContactorPosition { on, dim, off };
 enum class ClutchGearing { up, free, down };
+// Which output is live. The desk stores it and passes it on, and never looks inside: an
+// output added later names a value of its own, above these, where it is defined.
 enum class OutputStatusType : int { notConnected = 0, artNet = 1, lanBox = 2, sacn = 3 };
 
 inline constexpr int kDimmerCount = 24;

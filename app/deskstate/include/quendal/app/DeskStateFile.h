@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quendal/app/FileReplacement.h"
 #include "quendal/desk/DeskState.h"
 
 #include <filesystem>
@@ -25,7 +26,9 @@ struct DeskStateLoad {
 // Reads and checks a whole file; never throws for what a file on disk can hold.
 DeskStateLoad loadDeskState(const std::filesystem::path& file);
 
-// Written the way the preferences are, so a crash leaves the old file or the new one.
-bool saveDeskState(const std::filesystem::path& file, const desk::DeskState& state);
+// Written the way the preferences are, so a crash leaves the old file or the new one. The
+// resume file beside the preferences is the user's alone; a state file of the user's own
+// keeps the access it had.
+bool saveDeskState(const std::filesystem::path& file, const desk::DeskState& state, FileAccess access);
 
 } // namespace quendal::app

@@ -54,6 +54,10 @@ public:
     // ---- Recording. An entry holding line feeds becomes that many lines.
     void appendTextToLog(const std::string& text) override;
     void appendTextToLog(const QString& text);
+    // A line the program itself has to say (a background write that failed, a desk that
+    // plays read-only): kept whether or not user actions are logged, and, not being an
+    // entry of the user's, never asked about at close.
+    void appendNotice(const QString& text);
     // Empties both views, disables their buttons and clears pLogIsDirty.
     void clearLog();
 

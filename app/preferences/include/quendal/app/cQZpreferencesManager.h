@@ -27,20 +27,27 @@ public:
     // ... so that no earlier rescue copy is ever replaced; past this many it stays in place.
     static constexpr int kRescueCopyLimit = 100;
 
+    // Whether the store may write its file. Read-only is for a second desk on a folder that
+    // another holds: the file is read, but never replaced, moved aside or written at exit,
+    // and changes live for the run only.
+    enum class Access { readWrite, readOnly };
+
     // Stores in the user's configuration folder. Without a sink, messages go to stderr.
     explicit cQZpreferencesManager(const std::string& name, MessageSink sink = {});
     // Stores in `folder`; an empty folder stands for one that could not be resolved.
     cQZpreferencesManager(const std::string& name, std::optional<std::filesystem::path> folder,
-                          MessageSink sink);
+                          MessageSink sink, Access access = Access::readWrite);
     // Writes the file: every change made during the run reaches the disk here.
     ~cQZpreferencesManager() override;
 
     cQZpreferencesManager(const cQZpreferencesManager&) = delete;
     cQZpreferencesManager& operator=(const cQZpreferencesManager&) = delete;
 
-    // Replaces the file with the whole document. The new text goes to a temporary file
-    // beside it first, so a failed write leaves the previous file as it was.
+    // Replaces the file with the whole document, readable by its owner alone (it holds the
+    // remote access code). The new text goes to a temporary file beside it first, so a
+    // failed write leaves the previous file as it was. Read-only, it does nothing.
     void save();
+    bool isReadOnly() const { return pAccess == Access::readOnly; }
 
     std::string stringValue(const std::string& key) const;
     std::int64_t integerValue(const std::string& key) const override;
@@ -108,6 +115,7 @@ private:
     pugi::xml_node pRoot;
 
     MessageSink pSink;
+    Access pAccess = Access::readWrite;
     // A file the store could read but must not replace (its document element is not
     // `prefs`, or it could not be read or moved aside): saving leaves it alone.
     bool pKeepFileAsIs = false;

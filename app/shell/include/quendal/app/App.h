@@ -77,8 +77,9 @@ public:
     // folder. Runs once; later calls do nothing.
     void Event_Open();
     // The same with the store in `preferencesFolder`; an empty folder is one that could not
-    // be resolved.
-    void Event_Open(std::optional<std::filesystem::path> preferencesFolder);
+    // be resolved. Read-only when another desk holds the folder: nothing is written there.
+    void Event_Open(std::optional<std::filesystem::path> preferencesFolder,
+                    cQZpreferencesManager::Access access = cQZpreferencesManager::Access::readWrite);
 
     // The store made by the open handler. Opens with the user's folder if nothing has yet.
     cQZpreferencesManager& preferences();

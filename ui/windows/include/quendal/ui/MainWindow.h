@@ -87,6 +87,10 @@ public:
 
     bool hasClosed() const { return closed_; }
 
+    // A standing note in the title, "Quendal (read-only)", that needs no answer and moves
+    // nothing in the window; empty takes it away.
+    void setTitleNote(const QString& note);
+
     QWidget& content() const { return *content_; }
     DeskView& deskView() const { return *deskView_; }
     DisclosureTriangle& WindowDisclosureTriangle() const { return *triangle_; }

@@ -41,8 +41,30 @@ std::size_t slotOf(const OscAddress& address);
 // Every address, in a fixed order: dimmers, wheels, banks, then the master's.
 const std::vector<OscAddress>& allAddresses();
 
+// A pattern longer than this is refused unread. The longest useful one, every dimmer named
+// in braces, is under 100 bytes; the cap keeps one message's matching far under a millisecond.
+inline constexpr std::size_t kMaxPatternBytes = 256;
+
+// What a path names, and the work it took to find out.
+struct AddressMatch {
+    std::vector<OscAddress> addresses;
+    bool pattern = false; // the path holds one of the characters that make a pattern
+    bool refused = false; // a pattern over kMaxPatternBytes: not looked at, names nothing
+    std::size_t steps = 0; // the matcher's table cells and compared characters
+};
+
+// Whether the path holds one of the characters liblo takes as the sign of a pattern.
+bool isPattern(std::string_view path);
+
 // The addresses a path names: one for a plain path, any number for a pattern ("*", "?",
-// "[1-4]", "{a,b}", as OSC defines them), none for a path outside the space.
+// "[1-4]", "{a,b}", matched part by part as OSC 1.0 defines it, so no wildcard reaches past
+// a '/'), none for a path outside the space. Each distinct part of the space's addresses is
+// matched once per pattern part, so the work is at most proportional to the pattern's length
+// (see maxPatternSteps()).
+AddressMatch matchAddresses(std::string_view pathOrPattern);
 std::vector<OscAddress> addressesMatching(const char* pathOrPattern);
+
+// The most steps matchAddresses() can take for a pattern of at most kMaxPatternBytes.
+std::size_t maxPatternSteps();
 
 } // namespace quendal::app::osc

@@ -18,8 +18,11 @@ enum class DropReason {
     outOfRange,     // the right type, but a value the address does not take
     rateLimited,    // the sender went over its messages per second
     refused,        // the command model refused the command
+    tooCostly,      // a pattern over kMaxPatternBytes, or past the work one datagram may ask for
+    notSubscribed,  // /quendal/state from a sender that is not a subscriber, or a wrong token
+    replyLimited,   // the answer (a token, a state dump) would go over the desk's reply limits
 };
-inline constexpr int kDropReasonCount = 6;
+inline constexpr int kDropReasonCount = 9;
 
 // The command a message's arguments ask of one address (the commands' addresses only, not
 // /quendal/state or /quendal/subscribe), or why it is dropped. types and argv as liblo

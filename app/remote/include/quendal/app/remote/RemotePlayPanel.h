@@ -30,6 +30,9 @@ public:
     // Open pages are closed with the reason.
     virtual void stopListening(const std::string& reason) = 0;
     virtual void useAccessCode(const std::string& code) = 0;
+    // `seen` is called when wrong codes from many addresses have paused sign-in, once for each
+    // spell of guessing; an empty function stops the calls.
+    virtual void watchGuessing(std::function<void()> seen) = 0;
 };
 
 // One row of the Remote box's "Network" pop-up.
@@ -50,6 +53,9 @@ public:
     // 127.0.0.1); empty for the chosen network.
     RemotePlayPanel(output::panel::PanelSettings& settings, const NetworkInterfaceSource& networks,
                     RemotePlayService& service, std::string listenOverride = {});
+    ~RemotePlayPanel();
+    RemotePlayPanel(const RemotePlayPanel&) = delete;
+    RemotePlayPanel& operator=(const RemotePlayPanel&) = delete;
 
     // Reads the settings (making and storing a code when there is none) and starts the
     // service when remote play is allowed.
@@ -62,7 +68,9 @@ public:
     const std::string& code() const { return code_; }
     // "http://192.168.1.20:9380/" while the page is served; empty otherwise.
     const std::string& pageAddress() const { return pageAddress_; }
-    // One line under the box's controls: how to open the page, or what is wrong.
+    // One line under the box's controls: how to open the page, or what is wrong. When someone
+    // was seen guessing the code, that is said in place of how to open the page, until remote
+    // play is switched off or moved.
     const std::string& status() const { return status_; }
 
     void setEnabled(bool on);
@@ -79,6 +87,8 @@ public:
 private:
     void readNetworks();
     void apply();
+    void describeListening();
+    void showGuessing();
     void notify();
 
     output::panel::PanelSettings& settings_;
@@ -93,6 +103,8 @@ private:
     std::string code_;
     std::string pageAddress_;
     std::string status_;
+    bool listening_ = false;
+    bool guessingSeen_ = false;
 };
 
 } // namespace quendal::app::remote

@@ -23,15 +23,22 @@ OutputCall lanBoxWrite(std::int64_t channel, std::uint8_t value);
 OutputCall artNetWrite(std::int64_t startChannel, std::vector<std::uint8_t> values);
 OutputCall sacnWrite(std::int64_t startChannel, std::vector<std::uint8_t> values);
 
+// Records what the desk's output would send, call by call, as the three outputs address it:
+// the live one (the desk's outputStatus) writes the LanBox channel of the dimmer when
+// bound, or one byte at the dimmer plus its start address into the Art-Net or sACN frame.
 class RecordingDeskOutput final : public DeskOutput {
 public:
     bool lanBoxConnected = true;
+    std::int64_t artNetStartAddressZeroBased = 0;
+    std::int64_t sacnStartAddressZeroBased = 0;
     std::vector<OutputCall> calls;
 
-    bool isLanBoxConnected() const override { return lanBoxConnected; }
-    void setDMXvalue(std::int64_t channel, std::int64_t value) override;
-    void setDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values) override;
-    void setSacnDMXvalues(std::int64_t startChannel, std::span<const std::uint8_t> values) override;
+    OutputStatusType live() const { return live_; }
+    void outputStatusChanged(OutputStatusType status) override { live_ = status; }
+    void sendLevel(int dimmer, std::int64_t level) override;
+
+private:
+    OutputStatusType live_ = OutputStatusType::notConnected;
 };
 
 class RecordingEventLog final : public EventLog {

@@ -7,7 +7,10 @@
 #include <array>
 
 namespace quendal::output::panel {
+class ArtNetPanel;
 class ConnectionPanel;
+class LanBoxPanel;
+class SacnPanel;
 }
 
 namespace quendal::ui {
@@ -60,9 +63,9 @@ public:
 
 private:
     void forwardButtons(output::panel::ConnectionPanel& panel);
-    void forwardArtNetControls(output::panel::ConnectionPanel& panel);
-    void forwardLanBoxFields(output::panel::ConnectionPanel& panel);
-    void forwardSacnControls(output::panel::ConnectionPanel& panel);
+    void forwardArtNetControls(output::panel::ArtNetPanel& panel);
+    void forwardLanBoxFields(output::panel::LanBoxPanel& panel);
+    void forwardSacnControls(output::panel::SacnPanel& panel);
     output::panel::ConnectButtonLook& lookOf(output::panel::OutputButton button);
     // The row the user has selected in the list, -1 for none.
     std::int64_t selectedDestinationRow() const;

@@ -47,4 +47,20 @@ private:
     }
 };
 
+// Keeps what the keeper says in the background: the log's lines and the window's notice.
+class RecordingDeskStateNotices final : public DeskStateNotices {
+public:
+    std::vector<std::string> lines;
+    // The notice the window shows now, and every change of it in order.
+    std::string notice;
+    std::vector<std::string> noticeChanges;
+
+    void logNotice(const std::string& line) override { lines.push_back(line); }
+    void showNotice(const std::string& text) override
+    {
+        notice = text;
+        noticeChanges.push_back(text);
+    }
+};
+
 } // namespace quendal::app::testing

@@ -3,22 +3,25 @@
 #include "quendal/app/remote/RemoteAccess.h"
 #include "quendal/app/remote/RemoteDesk.h"
 #include "quendal/app/remote/RemotePlayPanel.h"
+#include "quendal/app/remote/RemoteConnections.h"
 #include "quendal/desk/DeskPorts.h"
 #include "quendal/platform/Clock.h"
 #include "quendal/platform/Timer.h"
 
 #include <QHash>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 
 class QWebSocket;
-class QTcpServer;
 
 namespace quendal::app::remote {
 
@@ -32,6 +35,7 @@ inline constexpr quint16 kCloseNotSignedIn = 4001;
 inline constexpr quint16 kCloseWrongOrigin = 4003;
 inline constexpr quint16 kCloseNotFound = 4004;
 inline constexpr quint16 kCloseTooManyClients = 4008;
+inline constexpr quint16 kCloseWrongHost = 4021;
 
 class RemoteHttpFront;
 
@@ -61,11 +65,24 @@ public:
     quint16 port() const;
 
     void setAccessCode(const QString& code);
+    // For the next start(): what the server may spend on its clients.
+    void setLimits(const ServerLimits& limits) { limits_ = limits; }
+    // The names a request's Host may carry (without a port): by default the addresses the
+    // server listens on, "localhost" and this machine's host name, also with ".local".
+    void setHostNames(std::function<QStringList()> names);
+
+    // Commands a page sent over its limits and the desk dropped unread and unanswered.
+    int droppedCommands() const { return droppedCommands_; }
+    // Pages cut off because they did not read what the desk sent them.
+    int unreadPagesClosed() const { return unreadPagesClosed_; }
+    // The connections' figures since start(): open now, refused, timed out, failed accepts.
+    RemoteConnections::Figures connectionFigures() const;
 
     // For the Remote box.
     std::string startListening(const std::string& address, std::uint16_t port) override;
     void stopListening(const std::string& reason) override { stop(QString::fromStdString(reason)); }
     void useAccessCode(const std::string& code) override { setAccessCode(QString::fromStdString(code)); }
+    void watchGuessing(std::function<void()> seen) override { guessingSeen_ = std::move(seen); }
     RemoteAccess& access() { return access_; }
     int clientCount() const { return static_cast<int>(clients_.size()); }
 
@@ -80,6 +97,7 @@ private:
         Origin origin;
         RemoteSnapshot sent;
         RateWindow rate{kMaxCommandsPerSecond, 1'000'000};
+        bool cutOff = false;
     };
 
     // Returns the reply for POST /session: status and JSON body.
@@ -89,12 +107,17 @@ private:
     };
     Reply signIn(const QHostAddress& from, const QByteArray& body);
     const QHash<QString, QString>& pageFiles() const { return pageFiles_; }
+    bool hostAccepted(const QString& host);
+    QStringList ownNames() const;
 
     void acceptWebSockets();
     void admit(QWebSocket* socket);
     void refuse(QWebSocket* socket, quint16 code, const QString& reason);
     void closeAll(quint16 code, const QString& reason);
+    Client* findClient(const QWebSocket* socket);
+    bool admitCommand(Client& client);
     void received(Client& client, const QString& text);
+    void sendTo(Client& client, const QJsonObject& message);
     void deskChanged();
     void sendChanges();
     void dropClient(QWebSocket* socket);
@@ -104,14 +127,22 @@ private:
     desk::EventLog& log_;
     const MonotonicClock& clock_;
     RemoteAccess access_;
+    std::function<void()> guessingSeen_;
     QHash<QString, QString> pageFiles_;
+    TimerFactory& timers_;
+    ServerLimits limits_;
+    std::function<QStringList()> hostNames_;
+    QStringList acceptedHosts_;
+    std::int64_t acceptedHostsUs_ = 0;
     std::unique_ptr<RemoteHttpFront> front_;
-    QPointer<QTcpServer> listener_;
+    QPointer<RemoteConnections> listener_;
     std::list<Client> clients_;
     std::unique_ptr<Timer> sendTimer_;
     std::int64_t lastSentUs_ = 0;
     bool sentBefore_ = false;
     int listenerId_ = 0;
+    int droppedCommands_ = 0;
+    int unreadPagesClosed_ = 0;
 };
 
 } // namespace quendal::app::remote

@@ -1,4 +1,4 @@
-#include "quendal/output/panel/ConnectionPanel.h"
+#include "quendal/output/panel/SacnPanel.h"
 
 #include "quendal/output/panel/LanBoxSettingValues.h"
 #include "quendal/output/panel/PanelTexts.h"
@@ -10,13 +10,12 @@
 #include <array>
 #include <optional>
 #include <random>
+#include <utility>
 
 // The sACN box: its fields and stored choices, the source's CID, connecting and the
 // sender's errors.
 
 namespace quendal::output::panel {
-
-using desk::OutputStatusType;
 
 namespace {
 
@@ -60,36 +59,48 @@ std::string quoted(const std::string& text)
 
 } // namespace
 
+SacnPanel::SacnPanel(OutputPanelParts parts, output::sacn::SacnSender& sender, SacnView& view,
+                     std::function<std::string()> multicastInterface)
+    : parts_(parts), sender_(sender), view_(view), multicastInterface_(std::move(multicastInterface)), levels_(sender)
+{
+    sender_.setErrorHandler(
+        [this](const std::string& message, std::int64_t number) { SacnSender_Error(message, number); });
+}
+
+SacnPanel::~SacnPanel()
+{
+    sender_.setErrorHandler(nullptr);
+}
+
+const char* SacnPanel::warningExplanation() const
+{
+    return text::kSacnWarningExplanation;
+}
+
 // ---- Opening
 
-void ConnectionPanel::openSacnBox()
+void SacnPanel::windowOpening()
 {
-
-    std::vector<std::string> rows;
-    rows.reserve(static_cast<std::size_t>(kStartAddressCount));
-    for (std::int64_t shown = 1; shown <= kStartAddressCount; ++shown) {
-        rows.push_back(std::to_string(shown));
-    }
     // Stored as shown; a hand-edited value without a row counts as absent, as for Art-Net.
     const std::optional<std::int64_t> stored =
         parts_.settings.hasKey(kSacnStartAddressKey)
             ? wholeNumberIn(parts_.settings.stringValue(kSacnStartAddressKey), 1, kStartAddressCount)
             : std::nullopt;
     const std::int64_t row = stored.value_or(1) - 1;
-    parts_.desk.setSacnStartAddressZeroBased(row);
-    parts_.view.showSacnStartAddressRows(rows);
-    parts_.view.selectSacnStartAddressRow(row);
+    levels_.setStartAddressZeroBased(row);
+    view_.showSacnStartAddressRows(startAddressRows());
+    view_.selectSacnStartAddressRow(row);
 
     sacnUniverseText_ = storedSacnText(kSacnUniverseKey, kDefaultUniverseText);
     sacnPriorityText_ = storedSacnText(kSacnPriorityKey, kDefaultPriorityText);
     sacnUnicastAddressText_ = storedSacnText(kSacnUnicastAddressKey, "");
-    parts_.view.showSacnUniverseText(sacnUniverseText_);
-    parts_.view.showSacnPriorityText(sacnPriorityText_);
-    parts_.view.showSacnUnicast(storedSacnUnicast());
-    parts_.view.showSacnUnicastAddressText(sacnUnicastAddressText_);
+    view_.showSacnUniverseText(sacnUniverseText_);
+    view_.showSacnPriorityText(sacnPriorityText_);
+    view_.showSacnUnicast(storedSacnUnicast());
+    view_.showSacnUnicastAddressText(sacnUnicastAddressText_);
 }
 
-void ConnectionPanel::loadSacnCid()
+void SacnPanel::loadSacnCid()
 {
     PanelSettings& settings = parts_.settings;
     const bool present = settings.hasText(kSacnCidKey);
@@ -107,28 +118,28 @@ void ConnectionPanel::loadSacnCid()
             parts_.log.appendTextToLog(text::kSacnCidReplacedPrefix + stored + text::kSacnCidReplacedMiddle + fresh);
         }
     }
-    parts_.sacn.setCid(sacnCid_);
+    sender_.setCid(sacnCid_);
 }
 
-std::string ConnectionPanel::sacnCid() const
+std::string SacnPanel::sacnCid() const
 {
     return output::sacn::formatCid(sacnCid_);
 }
 
-std::string ConnectionPanel::storedSacnText(const char* key, const char* fallback) const
+std::string SacnPanel::storedSacnText(const char* key, const char* fallback) const
 {
     // A cleared field stays cleared: connecting then names the empty field.
     return parts_.settings.hasText(key) ? parts_.settings.stringValue(key) : std::string(fallback);
 }
 
-bool ConnectionPanel::storedSacnUnicast() const
+bool SacnPanel::storedSacnUnicast() const
 {
     return parts_.settings.hasKey(kSacnUnicastKey) && parts_.settings.booleanValue(kSacnUnicastKey);
 }
 
 // ---- What the user does in the box
 
-void ConnectionPanel::SacnUniverseEF_TextChange(std::string_view text)
+void SacnPanel::SacnUniverseEF_TextChange(std::string_view text)
 {
     if (text == sacnUniverseText_) {
         return;
@@ -137,7 +148,7 @@ void ConnectionPanel::SacnUniverseEF_TextChange(std::string_view text)
     parts_.settings.setStringValue(kSacnUniverseKey, sacnUniverseText_);
 }
 
-void ConnectionPanel::SacnPriorityEF_TextChange(std::string_view text)
+void SacnPanel::SacnPriorityEF_TextChange(std::string_view text)
 {
     if (text == sacnPriorityText_) {
         return;
@@ -146,7 +157,7 @@ void ConnectionPanel::SacnPriorityEF_TextChange(std::string_view text)
     parts_.settings.setStringValue(kSacnPriorityKey, sacnPriorityText_);
 }
 
-void ConnectionPanel::SacnUnicastAddressEF_TextChange(std::string_view text)
+void SacnPanel::SacnUnicastAddressEF_TextChange(std::string_view text)
 {
     if (text == sacnUnicastAddressText_) {
         return;
@@ -155,7 +166,7 @@ void ConnectionPanel::SacnUnicastAddressEF_TextChange(std::string_view text)
     parts_.settings.setStringValue(kSacnUnicastAddressKey, sacnUnicastAddressText_);
 }
 
-void ConnectionPanel::PopupMenuSacnMode_Change(std::int64_t row)
+void SacnPanel::PopupMenuSacnMode_Change(std::int64_t row)
 {
     if (row != 0 && row != 1) {
         return;
@@ -165,73 +176,54 @@ void ConnectionPanel::PopupMenuSacnMode_Change(std::int64_t row)
         return;
     }
     parts_.settings.setIntegerValue(kSacnUnicastKey, unicast ? 1 : 0);
-    parts_.view.showSacnUnicast(unicast);
+    view_.showSacnUnicast(unicast);
 }
 
-void ConnectionPanel::PopupMenuSacnStartAddress_Change(std::int64_t row)
+void SacnPanel::PopupMenuSacnStartAddress_Change(std::int64_t row)
 {
-    if (row < 0 || row >= kStartAddressCount || row == parts_.desk.sacnStartAddressZeroBased()) {
+    if (row < 0 || row >= kStartAddressCount || row == levels_.startAddressZeroBased()) {
         return;
     }
     parts_.settings.setIntegerValue(kSacnStartAddressKey, row + 1);
-    parts_.desk.setSacnStartAddressZeroBased(row);
-    if (outputStatus() == OutputStatusType::sacn) {
+    levels_.setStartAddressZeroBased(row);
+    if (parts_.outputs.isLive(*this)) {
         updateSacnDMXvaluesFromBuffer();
     }
 }
 
-void ConnectionPanel::BevelButtonConnectSacn_Action()
-{
-    if (pOpenDialogCount > 0) {
-        setButtonLook(OutputButton::sacn, sacnButtonLook_);
-        return;
-    }
-    if (outputStatus() == OutputStatusType::sacn) {
-        takeDownSacn();
-        return;
-    }
-    takeDownOthers(OutputStatusType::sacn);
-    if (!connectSacn()) {
-        showReleased(OutputButton::sacn);
-        return;
-    }
-    showLive(OutputButton::sacn);
-    parts_.desk.setOutputStatus(OutputStatusType::sacn);
-}
-
 // ---- Connecting
 
-bool ConnectionPanel::checkSacnSettings(output::sacn::SacnDestination& destination, std::int64_t& universe,
+bool SacnPanel::checkSacnSettings(output::sacn::SacnDestination& destination, std::int64_t& universe,
                                         std::int64_t& priority)
 {
     const std::optional<std::int64_t> typedUniverse =
         wholeNumberIn(sacnUniverseText_, output::sacn::kMinimumUniverse, output::sacn::kMaximumUniverse);
     if (!typedUniverse) {
-        showMessage(text::kSacnUniverseInvalidPrefix + quoted(sacnUniverseText_), text::kSacnUniverseInvalidExplanation);
+        parts_.outputs.showMessage(text::kSacnUniverseInvalidPrefix + quoted(sacnUniverseText_), text::kSacnUniverseInvalidExplanation);
         return false;
     }
     const std::optional<std::int64_t> typedPriority =
         wholeNumberIn(sacnPriorityText_, 0, output::sacn::kMaximumPriority);
     if (!typedPriority) {
-        showMessage(text::kSacnPriorityInvalidPrefix + quoted(sacnPriorityText_), text::kSacnPriorityInvalidExplanation);
+        parts_.outputs.showMessage(text::kSacnPriorityInvalidPrefix + quoted(sacnPriorityText_), text::kSacnPriorityInvalidExplanation);
         return false;
     }
     universe = *typedUniverse;
     priority = *typedPriority;
     // The port stays the sender's own.
-    destination = parts_.sacn.destination();
+    destination = sender_.destination();
     destination.unicastAddress.clear();
     destination.multicastInterfaceAddress.clear();
     if (storedSacnUnicast()) {
         const std::string& address = sacnUnicastAddressText_;
         if (!isPlainIPv4Address(address)) {
-            showMessage(text::kSacnAddressInvalidPrefix + quoted(address), text::kSacnAddressInvalidExplanation);
+            parts_.outputs.showMessage(text::kSacnAddressInvalidPrefix + quoted(address), text::kSacnAddressInvalidExplanation);
             return false;
         }
         const network::DestinationCheck check = network::checkSingleHostDestination(
             network::parseIPv4(address).value_or(0), parts_.networks.interfaces());
         if (check.reach != network::DestinationReach::oneHost) {
-            showMessage(text::kSacnAddressInvalidPrefix + quoted(address),
+            parts_.outputs.showMessage(text::kSacnAddressInvalidPrefix + quoted(address),
                         notOneHostExplanation(address, check) + text::kSacnNotOneHostAdvice);
             return false;
         }
@@ -240,20 +232,16 @@ bool ConnectionPanel::checkSacnSettings(output::sacn::SacnDestination& destinati
     }
     // The interface the Network pop-up shows, read afresh: never the default route, which
     // may lead to the venue's office network.
-    refreshArtNetNetworks();
-    destination.multicastInterfaceAddress = artNetNetwork().localAddress;
+    destination.multicastInterfaceAddress = multicastInterface_();
     if (destination.multicastInterfaceAddress.empty()) {
-        showMessage(text::kSacnNoInterfaceMessage, text::kSacnNoInterfaceExplanation);
+        parts_.outputs.showMessage(text::kSacnNoInterfaceMessage, text::kSacnNoInterfaceExplanation);
         return false;
     }
     return true;
 }
 
-bool ConnectionPanel::connectSacn()
+bool SacnPanel::connect()
 {
-    if (ask(warning(text::kSacnWarningExplanation)) != DialogAnswer::action) {
-        return false;
-    }
     output::sacn::SacnDestination destination;
     std::int64_t universe = 0;
     std::int64_t priority = 0;
@@ -261,14 +249,14 @@ bool ConnectionPanel::connectSacn()
         return false;
     }
     loadSacnCid();
-    output::sacn::SacnSender& sender = parts_.sacn;
+    output::sacn::SacnSender& sender = sender_;
     sender.setDestination(destination);
     sender.setUniverse(universe);
     sender.setPriority(priority);
     const std::uint64_t errorsBefore = sacnErrorCount_;
     if (!sender.connect()) {
         if (sacnErrorCount_ == errorsBefore) {
-            showMessage(std::string(text::kSacnMessagePrefix) + text::kSacnNotConnected);
+            parts_.outputs.showMessage(std::string(text::kSacnMessagePrefix) + text::kSacnNotConnected);
         }
         return false;
     }
@@ -277,46 +265,29 @@ bool ConnectionPanel::connectSacn()
     return sender.isConnected();
 }
 
-void ConnectionPanel::updateSacnDMXvaluesFromBuffer()
+void SacnPanel::updateSacnDMXvaluesFromBuffer()
 {
-    std::array<std::uint8_t, output::sacn::kSlotCount> universe{};
-    const std::int64_t start = parts_.desk.sacnStartAddressZeroBased();
-    for (int dimmer = 1; dimmer <= desk::kDimmerCount; ++dimmer) {
-        const std::int64_t slot = start + dimmer - 1;
-        if (slot >= 0 && slot < static_cast<std::int64_t>(universe.size())) {
-            universe[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(parts_.lamps.level(dimmer) & 0xFF);
-        }
-    }
-    parts_.sacn.setDMXvalues(1, universe);
+    sender_.setDMXvalues(1, universeOfLevels(parts_.lamps, levels_.startAddressZeroBased()));
     // Unchanged levels (all dark) still go out: receivers learn the source at once.
-    parts_.sacn.sendWholeUniverse();
+    sender_.sendWholeUniverse();
 }
 
-void ConnectionPanel::takeDownSacn()
+void SacnPanel::disconnect()
 {
-    showReleased(OutputButton::sacn);
-    parts_.desk.setOutputStatus(OutputStatusType::notConnected);
-    disconnectSacn();
-}
-
-void ConnectionPanel::disconnectSacn()
-{
-    // The closing packets may fail as the frames before them did; the user already chose
-    // to stop, so that is no new question.
     const FlagWhile closing(sacnClosing_);
-    parts_.sacn.disconnect();
+    sender_.disconnect();
 }
 
 // ---- Sender errors
 
-void ConnectionPanel::SacnSender_Error(const std::string& message, std::int64_t number)
+void SacnPanel::SacnSender_Error(const std::string& message, std::int64_t number)
 {
     ++sacnErrorCount_;
     if (sacnClosing_) {
         return;
     }
     if (number == 0) {
-        showMessage(text::kSacnMessagePrefix + message);
+        parts_.outputs.showMessage(text::kSacnMessagePrefix + message);
         return;
     }
     // The sender passes on the first of a run of failures only; a box is still never
@@ -327,17 +298,17 @@ void ConnectionPanel::SacnSender_Error(const std::string& message, std::int64_t 
     DialogAnswer answer = DialogAnswer::cancel;
     {
         const FlagWhile open(sacnErrorMessageIsOpen_);
-        answer = ask(DialogRequest{DialogIcon::caution, text::kSacnMessagePrefix + message,
+        answer = parts_.outputs.ask(DialogRequest{DialogIcon::caution, text::kSacnMessagePrefix + message,
                                    text::kArtNetErrorExplanation, text::kDisconnectCaption,
                                    text::kArtNetErrorContinueCaption, {}});
     }
     if (answer != DialogAnswer::action) {
         return;
     }
-    if (outputStatus() == OutputStatusType::sacn) {
-        takeDownSacn();
+    if (parts_.outputs.isLive(*this)) {
+        parts_.outputs.takeDown(*this);
     } else {
-        disconnectSacn();
+        disconnect();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "quendal/output/panel/ConnectionPanel.h"
+#include "quendal/output/panel/ArtNetPanel.h"
 
 #include "quendal/output/panel/ArtNetKeepAliveChoices.h"
 #include "quendal/output/panel/PanelTexts.h"
@@ -39,7 +39,7 @@ std::string noteSafeName(std::string name)
 
 // ---- Network
 
-void ConnectionPanel::refreshArtNetNetworks()
+void ArtNetPanel::refreshArtNetNetworks()
 {
     const network::ArtNetNetworkChoices choices(parts_.networks.interfaces(), pPrimaryBroadcastAddress);
     const std::string stored = storedNetworkName();
@@ -57,15 +57,15 @@ void ConnectionPanel::refreshArtNetNetworks()
     {
         // A pop-up whose rows are replaced reports its passing selections as changes.
         const FlagWhile showing(pShowingNetworks);
-        parts_.view.showNetworkRows(captions);
-        parts_.view.selectNetworkRow(pNetworkRow);
+        view_.showNetworkRows(captions);
+        view_.selectNetworkRow(pNetworkRow);
     }
     showNetworkNote(row ? std::string()
                         : text::kNetworkMissingPrefix + noteSafeName(stored) + text::kNetworkMissingSuffix);
     applyArtNetNetwork();
 }
 
-void ConnectionPanel::PopupMenuArtNetNetwork_Change(std::int64_t row)
+void ArtNetPanel::PopupMenuArtNetNetwork_Change(std::int64_t row)
 {
     const bool offered = row >= 0 && row < static_cast<std::int64_t>(pNetworkChoices.size());
     if (pShowingNetworks || !offered || row == pNetworkRow) {
@@ -78,23 +78,23 @@ void ConnectionPanel::PopupMenuArtNetNetwork_Change(std::int64_t row)
     applyArtNetNetwork();
 }
 
-const network::ArtNetNetworkChoice& ConnectionPanel::artNetNetwork() const
+const network::ArtNetNetworkChoice& ArtNetPanel::artNetNetwork() const
 {
     return pNetworkChoices[static_cast<std::size_t>(pNetworkRow)];
 }
 
-std::string ConnectionPanel::storedNetworkName() const
+std::string ArtNetPanel::storedNetworkName() const
 {
     return parts_.settings.hasKey(kArtNetNetworkKey) ? parts_.settings.stringValue(kArtNetNetworkKey) : std::string();
 }
 
-void ConnectionPanel::showNetworkNote(std::string note)
+void ArtNetPanel::showNetworkNote(std::string note)
 {
     pNetworkNote = std::move(note);
     showFootNote();
 }
 
-void ConnectionPanel::showFootNote()
+void ArtNetPanel::showFootNote()
 {
     std::string note = pNetworkNote;
     if (!note.empty() && !unlistedNodesNote_.empty()) {
@@ -105,19 +105,19 @@ void ConnectionPanel::showFootNote()
         return;
     }
     footNote_ = std::move(note);
-    parts_.view.showNetworkNote(footNote_);
+    view_.showNetworkNote(footNote_);
 }
 
-void ConnectionPanel::applyArtNetNetwork()
+void ArtNetPanel::applyArtNetNetwork()
 {
     // Copied: the socket's events reach the panel while it changes networks.
     const network::ArtNetNetworkChoice choice = artNetNetwork();
-    parts_.artNet.setNetwork(choice.broadcastAddress, choice.localAddress);
+    socket_.setNetwork(choice.broadcastAddress, choice.localAddress);
 }
 
 // ---- Keep-alive
 
-void ConnectionPanel::loadArtNetKeepAlive()
+void ArtNetPanel::loadArtNetKeepAlive()
 {
     PanelSettings& settings = parts_.settings;
     std::int64_t period = kArtNetKeepAliveDefaultMs;
@@ -132,25 +132,30 @@ void ConnectionPanel::loadArtNetKeepAlive()
             period = stored;
         }
     }
-    parts_.artNet.setKeepAlivePeriodMs(period);
-    // sACN repeats at the same period; the sender reads off as its one second.
-    parts_.sacn.setKeepAlivePeriodMs(period);
+    setKeepAlivePeriodMs(period);
 }
 
-std::int64_t ConnectionPanel::artNetKeepAliveRow() const
+std::int64_t ArtNetPanel::artNetKeepAliveRow() const
 {
-    return static_cast<std::int64_t>(artNetKeepAliveRowFor(parts_.artNet.keepAlivePeriodMs()).value_or(0));
+    return static_cast<std::int64_t>(artNetKeepAliveRowFor(socket_.keepAlivePeriodMs()).value_or(0));
 }
 
-void ConnectionPanel::PopupMenuArtNetKeepAlive_Change(std::int64_t row)
+void ArtNetPanel::PopupMenuArtNetKeepAlive_Change(std::int64_t row)
 {
     if (row < 0 || row >= static_cast<std::int64_t>(kArtNetKeepAliveChoices.size()) || row == artNetKeepAliveRow()) {
         return;
     }
     const std::int64_t period = kArtNetKeepAliveChoices[static_cast<std::size_t>(row)].periodMs;
     parts_.settings.setIntegerValue(kArtNetKeepAliveKey, period);
-    parts_.artNet.setKeepAlivePeriodMs(period);
-    parts_.sacn.setKeepAlivePeriodMs(period);
+    setKeepAlivePeriodMs(period);
+}
+
+void ArtNetPanel::setKeepAlivePeriodMs(std::int64_t period)
+{
+    socket_.setKeepAlivePeriodMs(period);
+    if (keepAliveChanged) {
+        keepAliveChanged(period);
+    }
 }
 
 } // namespace quendal::output::panel
