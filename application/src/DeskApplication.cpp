@@ -19,6 +19,7 @@
 #include "quendal/app/remote/RemotePlayServer.h"
 #include "quendal/application/FolderClaim.h"
 #include "quendal/application/OutputSockets.h"
+#include "quendal/application/StartupTrace.h"
 #include "quendal/desk/Desk.h"
 #include "quendal/output/panel/ConnectionPanel.h"
 #include "quendal/ui/CloseDialog.h"
@@ -70,17 +71,21 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     }
     readOnly_ = setup.folderClaim != nullptr && setup.folderClaim->readOnly();
     sockets_ = std::make_unique<OutputSockets>(timers_, setup.network);
+    traceStartupPhase("output sockets made");
     app_ = std::make_unique<app::App>(setup.messages, setup.logFileChooser);
     app_->Event_Open(std::move(setup.preferencesFolder),
                      readOnly_ ? cQZpreferencesManager::Access::readOnly : cQZpreferencesManager::Access::readWrite);
+    traceStartupPhase("preferences read");
     toolTips_ = std::make_unique<app::ToolTipPresenter>(*app_);
     deskPreferences_ = std::make_unique<app::DeskPreferencesAdapter>(*app_);
 
     logTab_ = std::make_unique<ui::LogTab>(*toolTips_);
+    traceStartupPhase("log tab made");
     log_ = std::make_unique<app::EventLogController>(*app_, logTab_->controls());
     markedLog_ = std::make_unique<app::remote::OriginMarkedLog>(*log_);
     desk_ = std::make_unique<desk::Desk>(
         timers_, desk::DeskPorts{sockets_->deskOutput(), app_->level, *markedLog_, *deskPreferences_, *toolTips_});
+    traceStartupPhase("desk built");
     keys_ = std::make_unique<app::KeyRouter>(
         [desk = desk_.get()](std::string_view key, bool shiftHeld) { return desk->handleKeyDown(key, shiftHeld); });
     windows_ = std::make_unique<ui::SeparateWindows>(ui::WindowServices{*app_, *log_, *keys_, *toolTips_},
@@ -89,6 +94,7 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
 
     mainWindow_ = std::make_unique<ui::MainWindow>(ui::MainWindowParts{
         *app_, *desk_, *log_, *keys_, *windows_, *closeDialog_, windowSteps_, *logTab_, std::move(setup.quit)});
+    traceStartupPhase("main window built");
     // The tab panel owns it now.
     static_cast<void>(logTab_.release());
     if (setup.folderClaim != nullptr) {
@@ -106,10 +112,12 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
         sockets_->interfaces(), sockets_->sacn(), *log_, sockets_->deskOutput()});
     panelView_->forwardTo(*panel_);
     windowSteps_.attach(*panel_, *panelView_);
+    traceStartupPhase("connection panel made");
 
     menus_ = std::make_unique<app::ApplicationMenus>(*app_, *log_, *mainWindow_, *windows_);
     windows_->setMenus(*menus_);
     mainWindow_->installMenus(*menus_);
+    traceStartupPhase("menus installed");
 
     app::DeskStateDialogs* deskStateDialogs = setup.deskStateDialogs;
     if (deskStateDialogs == nullptr) {
@@ -128,6 +136,7 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     app::bindResumeCheckBox(mainWindow_->preferencesTab().CheckBoxResumeDesk(), app_->preferences());
     // Every view is there to follow it, and no output is connected yet, so nothing is sent.
     deskState_->resume(app::resumeDeskWanted(app_->preferences()));
+    traceStartupPhase("desk state resumed");
 
     remoteDesk_ = std::make_unique<app::remote::RemoteDesk>(*desk_, *markedLog_);
     remoteServer_ = std::make_unique<app::remote::RemotePlayServer>(*remoteDesk_, *markedLog_, timers_, clock_);
@@ -136,6 +145,7 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     // Listens from the start when the preferences say so; the box follows.
     remotePanel_->open();
     remoteBox_ = new ui::RemotePlayBox(mainWindow_->preferencesTab().GroupBoxRemote(), *remotePanel_);
+    traceStartupPhase("remote play made");
 
     osc_ = std::make_unique<app::osc::OscService>(*remoteDesk_, clock_, timers_, sockets_->interfaces(),
                                                   setup.network.oscBindAddress);
@@ -147,6 +157,7 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     oscRow_ = new ui::OscPreferencesRow;
     remoteBox_->rows().addRow(QStringLiteral("OSC"), oscRow_);
     bindOscRow(*oscRow_);
+    traceStartupPhase("OSC made");
 }
 
 void DeskApplication::bindOscRow(ui::OscPreferencesRow& row)

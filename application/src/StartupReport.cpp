@@ -1,5 +1,7 @@
 #include "quendal/application/StartupReport.h"
 
+#include "quendal/application/StartupTrace.h"
+
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +32,7 @@ bool StartupReport::eventFilter(QObject* watched, QEvent* event)
 
 void StartupReport::report()
 {
+    traceStartupPhase("first paint shown");
     const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();

@@ -10,6 +10,7 @@
 #include "quendal/application/FolderClaim.h"
 #include "quendal/application/QtSecondStartQuestion.h"
 #include "quendal/application/StartupReport.h"
+#include "quendal/application/StartupTrace.h"
 #include "quendal/platform/DescriptorLimit.h"
 #include "quendal/ui/MainWindow.h"
 #include "quendal/ui/Resources.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
 
     // Read before anything needs a display, so that help, version and mistakes are answered
     // without one, and a mistake never opens a window.
+    application::traceStartupPhase("main entered");
     const application::CommandLineRequest request = readCommandLine(argc, argv);
     if (request.action != application::CommandLineRequest::Action::startDesk)
         return answer(request);
@@ -87,6 +89,7 @@ int main(int argc, char** argv)
     // pictures there; fractional ratios are kept as they are rather than rounded.
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication qtApplication(argc, argv);
+    application::traceStartupPhase("QApplication made");
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QApplication::setOrganizationName(QString::fromLatin1(app::App::kCompanyName));
     QApplication::setApplicationVersion(app::App::shortVersion());
@@ -98,6 +101,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon::fromTheme(applicationId, ui::grandMasterPhoto()));
     // The main window's close steps end the run, never the last window closing by itself.
     QApplication::setQuitOnLastWindowClosed(false);
+    application::traceStartupPhase("window icon set");
 
     // One desk per settings folder; held until the run below has written its last file.
     const std::optional<std::filesystem::path> folder = userConfigFolder();
@@ -106,6 +110,8 @@ int main(int argc, char** argv)
     if (claim.outcome() == application::FolderClaim::Outcome::quit) {
         return EXIT_SUCCESS;
     }
+
+    application::traceStartupPhase("settings folder claimed");
 
     // The log's file type ("Text") is the save dialog's only filter; on this platform there
     // is nothing to register beforehand.
@@ -119,6 +125,8 @@ int main(int argc, char** argv)
     ui::SignalQuitPath signalQuit(caught, run.mainWindow());
     application::StartupReport startupReport(run.mainWindow());
 
+    application::traceStartupPhase("every part made");
     run.open();
+    application::traceStartupPhase("main window opened");
     return QApplication::exec();
 }

@@ -1,15 +1,15 @@
 #include "quendal/ui/ResourceLibrary.h"
 
+#include "ScaledPictureEngine.h"
 #include "quendal/richtext/RtfLimits.h"
 
 #include <QFile>
-#include <QImage>
 #include <QImageReader>
-#include <QPixmap>
 #include <QStringList>
 
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace quendal::ui {
 
@@ -90,23 +90,26 @@ const QByteArray& ResourceLibrary::text(TextResource which)
 
 QIcon ResourceLibrary::loadPicture(PictureResource which)
 {
-    QIcon icon;
+    // Only the headers now; each file is decoded when a screen of its ratio first draws it.
+    std::vector<ScaledPictureEngine::File> readable;
     QStringList unreadable;
     for (int scale : kScales) {
         const QString path = folder_ + QLatin1Char('/') + scaledFileName(pictureName(which), scale);
         ++fileReads_;
-        QImageReader reader(path);
-        QImage image = reader.read();
-        if (image.isNull()) {
+        QFile file(path);
+        QImageReader reader;
+        const QSize size = openAsPng(file, reader) && reader.canRead() ? reader.size() : QSize();
+        if (!size.isValid() || size.isEmpty()) {
             unreadable << path;
             continue;
         }
-        image.setDevicePixelRatio(scale);
-        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+        readable.push_back({scale, path, size});
     }
     if (!unreadable.isEmpty())
         reportUnreadable("picture", unreadable);
-    return icon;
+    if (readable.empty())
+        return {};
+    return QIcon(new ScaledPictureEngine(std::move(readable)));
 }
 
 QByteArray ResourceLibrary::loadText(TextResource which)

@@ -19,13 +19,22 @@ ManualTab::ManualTab(app::KeyRouter& keys, QWidget* parent) : QWidget(parent)
     styleRichTextArea(*pText);
     pText->setAccessibleName(QStringLiteral("Manual text"));
     placeControl(*layout, *pText, manualTab::kText);
-    showRichText(*pText, manualText());
     keys.registerReceiver(*pText, app::KeyReceiver::manualText);
 
     pOpen = new QPushButton(QString::fromLatin1(manualTab::kOpenButton.text));
     pOpen->setAccessibleName(QStringLiteral("Open the Manual in a new window"));
     pOpen->setFocusPolicy(Qt::TabFocus);
     placeControl(*layout, *pOpen, manualTab::kOpenButton);
+}
+
+void ManualTab::showEvent(QShowEvent* event)
+{
+    // Before the first paint of the text area, which comes after this.
+    if (!textShown_) {
+        textShown_ = true;
+        showRichText(*pText, manualText());
+    }
+    QWidget::showEvent(event);
 }
 
 } // namespace quendal::ui

@@ -14,7 +14,8 @@ enum class TextResource { about, manual };
 
 // The pictures and texts of one resource folder. Each is read on first use and kept; a
 // second request returns the kept object without touching the disk. Pictures carry their
-// 1x, @2x and @3x files, so Qt draws the one that suits the screen. A file that cannot be
+// 1x, @2x and @3x files, so Qt draws the one that suits the screen; a picture reads only its
+// files' headers at first, and decodes each file when a screen that needs it first draws. A file that cannot be
 // read never stops the program: a picture without readable files is empty, a text becomes
 // a short message naming its file, and either says so in one line on standard error.
 class ResourceLibrary {

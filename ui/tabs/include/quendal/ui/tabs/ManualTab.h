@@ -12,7 +12,8 @@ class KeyRouter;
 namespace quendal::ui {
 
 // The Manual tab: the Manual text, which plays the desk from the keyboard except for the up
-// and down arrows that scroll it. The window connects "Open in new window".
+// and down arrows that scroll it. The window connects "Open in new window". The text is read
+// and laid out when the tab is first shown, not while the program starts.
 class ManualTab final : public QWidget {
     Q_OBJECT
 
@@ -22,9 +23,13 @@ public:
     QTextEdit& TextAreaManual() const { return *pText; }
     QPushButton& BevelButtonOpenManualInNewWindow() const { return *pOpen; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QTextEdit* pText;
     QPushButton* pOpen;
+    bool textShown_ = false;
 };
 
 } // namespace quendal::ui
