@@ -42,7 +42,11 @@ std::optional<OscPatternPart> OscPatternPart::read(std::string_view part)
                     break;
                 }
                 if (k + 2 < part.size() && part[k + 1] == '-' && part[k + 2] != ']') {
-                    const auto [low, high] = std::minmax(byteOf(member), byteOf(part[k + 2]));
+                    // By value: std::minmax of two temporaries hands back references to them.
+                    const std::size_t from = byteOf(member);
+                    const std::size_t to = byteOf(part[k + 2]);
+                    const std::size_t low = std::min(from, to);
+                    const std::size_t high = std::max(from, to);
                     for (std::size_t b = low; b <= high; ++b) {
                         token.set.set(b);
                     }
