@@ -176,6 +176,9 @@ QString DeskScript::perform(const QStringList& words)
     if (command == QLatin1String("clutch")) {
         return setClutch(argument(1).toInt(), argument(2));
     }
+    if (command == QLatin1String("click")) {
+        return clickButton(argument(1));
+    }
     if (command == QLatin1String("tick")) {
         return tick(argument(1), argument(2));
     }
@@ -370,6 +373,16 @@ QString DeskScript::setClutch(int bank, const QString& gearing)
     QRadioButton& button = *run_.mainWindow().deskView().clutchButton(bank, *wanted);
     click(button);
     return button.isChecked() ? QStringLiteral("ok %1").arg(gearing) : QStringLiteral("error the clutch did not move");
+}
+
+QString DeskScript::clickButton(const QString& name)
+{
+    auto* button = run_.mainWindow().findChild<QAbstractButton*>(name);
+    if (button == nullptr || !button->isVisible()) {
+        return QStringLiteral("error no button %1 shown").arg(name);
+    }
+    click(*button);
+    return QStringLiteral("ok %1").arg(button->text());
 }
 
 QString DeskScript::tick(const QString& name, const QString& state)

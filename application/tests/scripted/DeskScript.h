@@ -36,6 +36,7 @@ class DeskApplication;
 //   switch on|dim|off S      clicks contactor S (1-24 dimmers, 25-30 shafts, 31 master)
 //   field port|address TEXT  clicks the LanBox field, selects all and types TEXT
 //   field sacn-universe|sacn-priority|sacn-address TEXT  the same in the sACN box
+//   click NAME               clicks the shown button of that object name
 //   tick NAME on|off         clicks the check box of that object name unless it is so already
 //   shown NAME               the text of the label or button of that object name, a tab, then
 //                            its tool tip (line feeds in either as " / ")
@@ -67,6 +68,7 @@ private:
     QString moveLever(int dimmer, const QStringList& how);
     QString turnWheel(const QString& which, int notches);
     QString setClutch(int bank, const QString& gearing);
+    QString clickButton(const QString& name);
     QString tick(const QString& name, const QString& state);
     QString shownText(const QString& name) const;
     QString logLines(const QString& holding) const;
