@@ -235,28 +235,31 @@ def case_feedback(desk, surface):
     carried("feedback: the lock notes come back at velocity 127", bytes([NOTE, 1, 127]) in notes and
             bytes([NOTE, 2, 127]) in notes, " ".join(n.hex() for n in notes))
 
-    before = desk.levers()
-    first = surface.heard_count()
-    # Five steps clockwise on bank 1's shaft wheel.
-    surface.send(cc(26, 5))
-    levers = desk.wait_for_levers(lambda l: l[0] != before[0] and l[1] != before[1])
-    carried("feedback: the shaft wheel's CC moves the locked levers and no other",
-            levers[0] != before[0] and levers[1] != before[1] and levers[2:] == before[2:], f"{before} -> {levers}")
-    heard = heard_levels(surface, first, levers, (1, 2))
-    carried("feedback: the surface hears both levers' levels as the desk shows them",
-            all(d in heard and feedback_matches(heard[d], levers[d - 1]) for d in (1, 2)), f"{heard} for {levers[:2]}")
+    # Five steps clockwise on bank 1's shaft wheel; then, the clutch up, thirty steps
+    # counter-clockwise on the grand master, whose gearing to the shaft is finer.
+    for wheel, message in (("the shaft wheel's CC", cc(26, 5)), ("the grand master's CC", cc(25, 128 - 30))):
+        if message[1] == 25:
+            check("feedback: bank 1's clutch goes up", desk.do("clutch 1 up") == "up")
+        before = desk.levers()
+        first = surface.heard_count()
+        surface.send(message)
+        levers = desk.wait_for_levers(lambda l: l[0] != before[0] and l[1] != before[1])
+        carried(f"feedback: {wheel} moves the locked levers and no other",
+                levers[0] != before[0] and levers[1] != before[1] and levers[2:] == before[2:],
+                f"{before} -> {levers}")
+        heard = heard_levels(surface, first, levers, (1, 2))
+        carried(f"feedback: after {wheel}, the surface hears both levers' levels as the desk shows them",
+                all(d in heard and feedback_matches(heard[d], levers[d - 1]) for d in (1, 2)),
+                f"{heard} for {levers[:2]}")
 
-    check("feedback: bank 1's clutch goes up", desk.do("clutch 1 up") == "up")
-    before = desk.levers()
-    first = surface.heard_count()
-    # Thirty steps counter-clockwise on the grand master: its gearing to the shaft is finer.
-    surface.send(cc(25, 128 - 30))
-    levers = desk.wait_for_levers(lambda l: l[0] != before[0] and l[1] != before[1])
-    carried("feedback: the grand master's CC moves the locked levers through the clutch",
-            levers[0] != before[0] and levers[1] != before[1] and levers[2:] == before[2:], f"{before} -> {levers}")
-    heard = heard_levels(surface, first, levers, (1, 2))
-    carried("feedback: and the surface hears where they went",
-            all(d in heard and feedback_matches(heard[d], levers[d - 1]) for d in (1, 2)), f"{heard} for {levers[:2]}")
+
+def report_times(what, times, count, overruns, note):
+    """Checks that every probe was timed but those the server's overruns may have dropped, and
+    prints the figures."""
+    check(f"figures: every probe timed, {what}, but for those the server's overruns dropped",
+          len(times) >= count - overruns, f"{len(times)} of {count}, {overruns} overruns")
+    if times:
+        print(f"figure: {what}, {len(times)} of {count} probes ({overruns} overruns): {figures(times, 3)}; {note}")
 
 
 def case_midi_to_wire(surface, receiver, count=200):
@@ -274,14 +277,10 @@ def case_midi_to_wire(surface, receiver, count=200):
         if arrived is not None and sent is not None:
             times.append((arrived - sent) * 1000)
         time.sleep(0.002)
-    xruns = surface.xrun_count() - xruns
-    check("figures: every CC reached the wire, but for those the server's overruns dropped",
-          len(times) >= count - xruns, f"{len(times)} of {count}, {xruns} overruns")
-    if times:
-        print(f"figure: MIDI CC to LanBox datagram, from the JACK cycle that carried it, {len(times)} messages "
-              f"({xruns} overruns): {figures(times, 3)}; a message from hardware first waits up to one "
-              f"period for that cycle ({PERIOD_FRAMES} frames at {SAMPLE_RATE} Hz: {PERIOD_MS:.2f} ms, "
-              f"{PERIOD_MS / 2:.2f} ms on average)")
+    report_times("MIDI CC to LanBox datagram, from the JACK cycle that carried it", times, count,
+                 surface.xrun_count() - xruns,
+                 f"a message from hardware first waits up to one period for that cycle ({PERIOD_FRAMES} frames at "
+                 f"{SAMPLE_RATE} Hz: {PERIOD_MS:.2f} ms, {PERIOD_MS / 2:.2f} ms on average)")
 
 
 def case_turn_to_feedback(desk, surface, count=60):
@@ -300,13 +299,9 @@ def case_turn_to_feedback(desk, surface, count=60):
             times.append((arrived - sent) * 1000)
         # Past the spacing the desk keeps between two messages to one control.
         time.sleep(0.03)
-    xruns = surface.xrun_count() - xruns
-    check("figures: every grand-master turn came back as feedback, but for those the server's overruns dropped",
-          len(times) >= count - xruns, f"{len(times)} of {count}, {xruns} overruns")
-    if times:
-        print(f"figure: grand-master turn on the desk to its feedback CC at the surface, {len(times)} turns "
-              f"({xruns} overruns): "
-              f"{figures(times, 3)}; the desk's output waits for the next JACK cycle, up to {PERIOD_MS:.2f} ms")
+    report_times("grand-master turn on the desk to its feedback CC at the surface", times, count,
+                 surface.xrun_count() - xruns,
+                 f"the desk's output waits for the next JACK cycle, up to {PERIOD_MS:.2f} ms")
 
 
 def log_lines(desk, text=""):
