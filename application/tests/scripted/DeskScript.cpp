@@ -6,8 +6,8 @@
 #include "quendal/ui/MainWindow.h"
 #include "quendal/ui/desk/DeskView.h"
 #include "quendal/ui/tabs/ConnectTab.h"
-#include "quendal/ui/widgets/ContactorButton.h"
 #include "quendal/ui/EventLogController.h"
+#include "quendal/ui/widgets/ContactorButton.h"
 #include "quendal/ui/widgets/DimmerLeverWidget.h"
 #include "quendal/ui/widgets/RefreshingComboBox.h"
 #include "quendal/ui/widgets/RotaryWheelWidget.h"
@@ -17,8 +17,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
