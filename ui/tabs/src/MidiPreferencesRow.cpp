@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,6 +68,13 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("LabelMidiStatus"));
     status_->setAccessibleName(QStringLiteral("Control surface status"));
+    learn_ = new QPushButton;
+    learn_->setObjectName(QStringLiteral("BevelButtonMidiLearn"));
+    learnStatus_ = new QLabel;
+    learnStatus_->setObjectName(QStringLiteral("LabelMidiLearnStatus"));
+    learnStatus_->setAccessibleName(QStringLiteral("Learn status"));
+    learnStatus_->setWordWrap(true);
+    showLearning(false, {});
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("System"), api_);
@@ -74,6 +82,7 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Output"), output_);
     form->addRow(QStringLiteral("Profile"), profile_);
     form->addRow(status_);
+    form->addRow(learn_, learnStatus_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     auto* column = new QVBoxLayout(this);
@@ -92,6 +101,32 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     forward(input_, &MidiSurfaceDialog::inputChosen);
     forward(output_, &MidiSurfaceDialog::outputChosen);
     forward(profile_, &MidiSurfaceDialog::profileChosen);
+    connect(learn_, &QPushButton::clicked, this, [this] {
+        const auto& handler = learning_ ? learnCancelled : learnWanted;
+        if (handler) {
+            handler();
+        }
+    });
+}
+
+void MidiSurfaceDialog::showLearning(bool learning, const std::string& status)
+{
+    learning_ = learning;
+    learn_->setText(learning ? QStringLiteral("Cancel") : QStringLiteral("Learn\u2026"));
+    learn_->setAccessibleName(learning ? QStringLiteral("Cancel learning")
+                                       : QStringLiteral("Learn: map a desk control to a surface control"));
+    const QString shown = QString::fromStdString(status);
+    if (learnStatus_->text() != shown) {
+        learnStatus_->setText(shown);
+    }
+}
+
+void MidiSurfaceDialog::hideEvent(QHideEvent* event)
+{
+    if (learning_ && learnCancelled) {
+        learnCancelled();
+    }
+    QDialog::hideEvent(event);
 }
 
 void MidiSurfaceDialog::show(const app::midi::MidiBoxState& state)
