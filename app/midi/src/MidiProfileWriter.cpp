@@ -1,63 +1,22 @@
 #include "quendal/app/midi/MidiProfile.h"
 
+#include "MidiProfileWords.h"
+
 #include <pugixml.hpp>
 
 #include <array>
 #include <charconv>
 #include <sstream>
+#include <string>
 
 namespace quendal::app::midi {
 
 namespace {
 
-const char* messageWord(MessageType type)
+template <typename Value, std::size_t N>
+std::string word(const std::array<ProfileWord<Value>, N>& words, Value value)
 {
-    switch (type) {
-    case MessageType::noteOff:
-    case MessageType::noteOn:
-        return "note";
-    case MessageType::pitchBend:
-        return "pitch-bend";
-    case MessageType::controlChange:
-        break;
-    }
-    return "cc";
-}
-
-const char* actionWord(Action action)
-{
-    switch (action) {
-    case Action::lever:
-        return "lever";
-    case Action::lock:
-        return "lock";
-    case Action::wheel:
-        return "wheel";
-    case Action::touch:
-        return "touch";
-    case Action::ring:
-        return "ring";
-    case Action::pageNext:
-        return "page-next";
-    case Action::pagePrevious:
-        return "page-previous";
-    }
-    return "lever";
-}
-
-const char* encodingWord(Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::signMagnitude:
-        return "sign-magnitude";
-    case Encoding::binaryOffset:
-        return "binary-offset";
-    case Encoding::absolute:
-        return "absolute";
-    case Encoding::twosComplement:
-        break;
-    }
-    return "twos-complement";
+    return std::string(wordOfValue(words, value));
 }
 
 // The shortest text that reads back to the same double.
@@ -70,19 +29,21 @@ std::string shortest(double value)
 
 void writeControl(pugi::xml_node control, const Binding& binding)
 {
-    control.append_attribute("message") = messageWord(binding.type);
+    // A note-off stands for its note, as the reader takes it.
+    const MessageType type = binding.type == MessageType::noteOff ? MessageType::noteOn : binding.type;
+    control.append_attribute("message") = word(kMessageWords, type).c_str();
     control.append_attribute("channel") = binding.channel + 1;
     if (binding.type != MessageType::pitchBend) {
         control.append_attribute("number") = binding.number;
     }
-    control.append_attribute("action") = actionWord(binding.action);
+    control.append_attribute("action") = word(kActionWords, binding.action).c_str();
     const bool wheelLike = binding.action == Action::wheel || binding.action == Action::ring;
     if (binding.action != Action::pageNext && binding.action != Action::pagePrevious) {
         const std::string target = wheelLike && binding.target == kGrandMaster ? "master" : std::to_string(binding.target);
         control.append_attribute("target") = target.c_str();
     }
     if (binding.action == Action::wheel) {
-        control.append_attribute("encoding") = encodingWord(binding.encoding);
+        control.append_attribute("encoding") = word(kEncodingWords, binding.encoding).c_str();
         if (binding.degreesPerStep != 1.0) {
             control.append_attribute("step") = shortest(binding.degreesPerStep).c_str();
         }
