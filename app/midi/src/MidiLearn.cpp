@@ -97,7 +97,7 @@ std::variant<Binding, std::string> learnedBinding(const MidiProfile& profile, in
 
     if (pick.action == Action::wheel) {
         if (type != MessageType::controlChange) {
-            return "The " + what + " is not a knob: a wheel needs a knob or encoder that sends controller changes";
+            return "The " + what + " is not a knob: a wheel needs a knob that sends controller changes";
         }
         const int banksOnPage = profile.pageSize / kLeversPerBank;
         if (pick.number == kGrandMaster) {
@@ -200,10 +200,10 @@ std::optional<MidiLearnSession::Learned> MidiLearnSession::pair(const MidiProfil
     auto binding = learnedBinding(profile, page, *pick_, *message_);
     if (auto* refusal = std::get_if<std::string>(&binding)) {
         if (pickCameLast) {
-            status_ = *refusal + ". Click another desk control for " + messageName(*message_);
+            status_ = *refusal + ". Click another desk control.";
             pick_.reset();
         } else {
-            status_ = *refusal + ". Move another surface control for " + controlName(*pick_);
+            status_ = *refusal + ". Move another surface control.";
             message_.reset();
         }
         return std::nullopt;

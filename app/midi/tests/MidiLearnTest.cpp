@@ -292,8 +292,8 @@ TEST(Learning, AButtonsReleaseIsPassedOverAndAControlThatCannotServeIsRefusedAlo
     rig.link.startLearning();
     rig.link.picked({Action::lever, 3});
     rig.send(noteBytes(0, 106, 127));
-    EXPECT_EQ(rig.link.learnStatus(), "The note 106 on channel 1 is a button: a lever needs a fader or a knob. "
-                                      "Move another surface control for Dimmer 3 lever");
+    EXPECT_EQ(rig.link.learnStatus(),
+              "The note 106 on channel 1 is a button: a lever needs a fader or a knob. Move another surface control.");
     rig.send(joined({bendBytes(2, 9000), noteBytes(0, 106, 0)}));
     EXPECT_EQ(rig.library.find("Mackie Control")->bindings.back(),
               (Binding{.type = kBend, .channel = 2, .number = 0, .action = Action::lever, .target = 3}));
@@ -304,9 +304,8 @@ TEST(Learning, AButtonsReleaseIsPassedOverAndAControlThatCannotServeIsRefusedAlo
     EXPECT_EQ(rig.link.learnStatus(), "Now click the desk control for pitch bend on channel 10")
         << "the last control moved is the one, a release is not a control";
     rig.link.picked({Action::wheel, 1});
-    EXPECT_EQ(rig.link.learnStatus(), "The pitch bend on channel 10 is not a knob: a wheel needs a knob or encoder "
-                                      "that sends controller changes. Click another desk control for pitch bend "
-                                      "on channel 10");
+    EXPECT_EQ(rig.link.learnStatus(), "The pitch bend on channel 10 is not a knob: a wheel needs a knob that sends "
+                                      "controller changes. Click another desk control.");
     rig.link.picked({Action::lever, 4});
     EXPECT_EQ(rig.link.learnStatus(), "Learned pitch bend on channel 10 for Dimmer 4 lever");
 }

@@ -74,6 +74,9 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     learnStatus_->setObjectName(QStringLiteral("LabelMidiLearnStatus"));
     learnStatus_->setAccessibleName(QStringLiteral("Learn status"));
     learnStatus_->setWordWrap(true);
+    // Room for the longest thing learning says, so that the window neither clips nor jumps.
+    learnStatus_->setMinimumSize(380, learnStatus_->fontMetrics().lineSpacing() * 3);
+    learnStatus_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     showLearning(false, {});
 
     auto* form = new QFormLayout;
@@ -82,7 +85,12 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Output"), output_);
     form->addRow(QStringLiteral("Profile"), profile_);
     form->addRow(status_);
-    form->addRow(learn_, learnStatus_);
+    // The learning's text spans the window: a refusal says what to try instead, at length.
+    auto* learnRow = new QHBoxLayout;
+    learnRow->addWidget(learn_);
+    learnRow->addStretch();
+    form->addRow(learnRow);
+    form->addRow(learnStatus_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     auto* column = new QVBoxLayout(this);
