@@ -114,7 +114,7 @@ bool MidiLink::startLearning()
 {
     if (!surface_) {
         learn_.cancel();
-        learn_.setStatus("Learning needs a surface: allow MIDI and choose its input and profile");
+        learn_.setStatus(kLearnNeedsSurface);
         return false;
     }
     learn_.arm();

@@ -119,10 +119,13 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
 
 void MidiSurfaceDialog::showLearning(bool learning, const std::string& status)
 {
-    learning_ = learning;
-    learn_->setText(learning ? QStringLiteral("Cancel") : QStringLiteral("Learn\u2026"));
-    learn_->setAccessibleName(learning ? QStringLiteral("Cancel learning")
-                                       : QStringLiteral("Learn: map a desk control to a surface control"));
+    // Called at every message the surface sends: only a change is shown, or told to a screen reader.
+    if (learning != learning_ || learn_->text().isEmpty()) {
+        learning_ = learning;
+        learn_->setText(learning ? QStringLiteral("Cancel") : QStringLiteral("Learn\u2026"));
+        learn_->setAccessibleName(learning ? QStringLiteral("Cancel learning")
+                                           : QStringLiteral("Learn: map a desk control to a surface control"));
+    }
     const QString shown = QString::fromStdString(status);
     if (learnStatus_->text() != shown) {
         learnStatus_->setText(shown);

@@ -126,7 +126,7 @@ void MidiService::startLearning()
     if (link_) {
         link_->startLearning();
     } else {
-        learnStatus_ = "Learning needs a surface: allow MIDI and choose its input and profile";
+        learnStatus_ = kLearnNeedsSurface;
     }
     changed();
 }

@@ -9,6 +9,10 @@
 
 namespace quendal::app::midi {
 
+// Said when "Learn…" is asked for with no surface playing.
+inline constexpr const char* kLearnNeedsSurface =
+    "Learning needs a surface: allow MIDI and choose its input and profile";
+
 // A desk control the user picked to learn: a dimmer's lever or lock (number 1-24), or a
 // wheel (kGrandMaster, or a bank's shaft wheel 1-6).
 struct DeskPick {
