@@ -132,7 +132,7 @@ std::variant<Binding, std::string> learnedBinding(const MidiProfile& profile, in
             like = firstOf(profile, Action::lever);
         }
         binding.pickup = like && like->pickup;
-        binding.feedback = !binding.pickup;
+        binding.feedback = like ? like->feedback : true;
     }
     return binding;
 }
