@@ -93,8 +93,10 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     desk_ = std::make_unique<desk::Desk>(
         timers_, desk::DeskPorts{sockets_->deskOutput(), app_->level, *markedLog_, *deskPreferences_, *toolTips_});
     traceStartupPhase("desk built");
-    keys_ = std::make_unique<ui::KeyRouter>(
-        [desk = desk_.get()](std::string_view key, bool shiftHeld) { return desk->handleKeyDown(key, shiftHeld); });
+    // While a surface control is being learned, a key that turns a wheel picks that wheel instead.
+    keys_ = std::make_unique<ui::KeyRouter>([this](std::string_view key, bool shiftHeld) {
+        return (midiPicker_ != nullptr && midiPicker_->deskKey(key)) || desk_->handleKeyDown(key, shiftHeld);
+    });
     windows_ = std::make_unique<ui::SeparateWindows>(ui::WindowServices{*app_, *log_, *keys_, *toolTips_},
                                                      richText(&ui::aboutText), richText(&ui::manualText));
     closeDialog_ = std::make_unique<ui::CloseDialog>();
@@ -285,6 +287,8 @@ DeskApplication::~DeskApplication()
     midiRow_->dialog().learnCancelled = nullptr;
     midiPicker_->picked = nullptr;
     midiPicker_->cancelled = nullptr;
+    // The desk view takes the picker with it; the keys must not reach it meanwhile.
+    midiPicker_ = nullptr;
     midi_->statusChanged = nullptr;
     // The box is the main window's, which goes after the panel it shows; every page is told.
     delete remoteBox_;

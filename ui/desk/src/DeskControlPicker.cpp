@@ -1,6 +1,7 @@
 #include "quendal/ui/desk/DeskControlPicker.h"
 
 #include "quendal/desk/Desk.h"
+#include "quendal/desk/KeyMap.h"
 #include "quendal/ui/desk/DeskView.h"
 #include "quendal/ui/widgets/DimmerLeverWidget.h"
 #include "quendal/ui/widgets/RotaryWheelWidget.h"
@@ -26,6 +27,21 @@ void DeskControlPicker::watch(QWidget* widget, Kind kind, int number)
 {
     controls_.insert(widget, Control{kind, number});
     widget->installEventFilter(this);
+}
+
+bool DeskControlPicker::deskKey(std::string_view key)
+{
+    if (!picking_ || key.empty()) {
+        return false;
+    }
+    const std::optional<desk::KeyBinding> binding = desk::keyBinding(static_cast<unsigned char>(key.front()));
+    if (!binding) {
+        return false;
+    }
+    if (picked) {
+        picked(Kind::wheel, binding->wheel);
+    }
+    return true;
 }
 
 bool DeskControlPicker::eventFilter(QObject* watched, QEvent* event)

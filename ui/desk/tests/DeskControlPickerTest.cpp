@@ -1,5 +1,6 @@
 #include "DeskViewFixture.h"
 
+#include "quendal/desk/KeyMap.h"
 #include "quendal/ui/desk/DeskControlPicker.h"
 #include "quendal/ui/widgets/DimmerLeverWidget.h"
 #include "quendal/ui/widgets/RotaryWheelWidget.h"
@@ -93,10 +94,21 @@ TEST_F(DeskViewPicking, TheFocusedLockIsPickedWithReturnOrSpaceAndEscapeGivesUp)
     EXPECT_EQ(cancels, 1);
     EXPECT_FALSE(desk.lock(5));
 
+    // The keys that turn wheels pick the wheel they would turn; others are left to the desk.
+    EXPECT_TRUE(picker->deskKey("q"));
+    EXPECT_TRUE(picker->deskKey("\x1D"));
+    EXPECT_FALSE(picker->deskKey("z"));
+    ASSERT_EQ(picks.size(), 4u);
+    EXPECT_EQ(picks[2].kind, Kind::wheel);
+    EXPECT_EQ(picks[3].kind, Kind::wheel);
+    EXPECT_EQ(picks[2].number, desk::keyBinding('q')->wheel);
+    EXPECT_EQ(picks[3].number, desk::keyBinding(0x1D)->wheel);
+
     picker->stop();
     QTest::keyClick(view.lock(5), Qt::Key_Space);
     EXPECT_TRUE(desk.lock(5)) << "not picking, Space works the lock again";
-    EXPECT_EQ(picks.size(), 2u);
+    EXPECT_FALSE(picker->deskKey("q"));
+    EXPECT_EQ(picks.size(), 4u);
 }
 
 } // namespace
