@@ -264,7 +264,7 @@ endfunction()
 
 # A libFuzzer target over a parser of outside input, and a bounded run of it on a copy of its
 # seeds (see cmake/RunFuzzer.cmake). The libraries under test (INSTRUMENT) get coverage
-# feedback and the sanitizers; a fuzz configuration builds nothing else of them.
+# feedback and the sanitizers.
 #   quendal_add_fuzzer(name SOURCES ... LIBS ... INSTRUMENT ... SEEDS a|b SECONDS n [MAX_LEN n])
 function(quendal_add_fuzzer target)
   cmake_parse_arguments(ARG "" "SEEDS;SECONDS;MAX_LEN" "SOURCES;LIBS;INSTRUMENT" ${ARGN})
@@ -272,12 +272,15 @@ function(quendal_add_fuzzer target)
     message(FATAL_ERROR "${target} needs clang (libFuzzer): configure with CXX=clang++")
   endif()
   set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Built beside the tests in an unoptimised sanitizer build, the code being fuzzed is still
+  # optimised: at -O0 a bounded run gets through a fraction of the inputs.
+  set(speed $<$<CONFIG:Debug>:-O2>)
   foreach(lib IN LISTS ARG_INSTRUMENT)
-    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${sanitizers})
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${sanitizers} ${speed})
   endforeach()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${sanitizers})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${sanitizers} ${speed})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
   quendal_warnings(${target})
   add_dependencies(fuzzers ${target})

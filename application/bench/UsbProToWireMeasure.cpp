@@ -8,28 +8,17 @@
 //    does not hold it back), from the mouse event's delivery to the lever widget until the
 //    widget has read the frame carrying the new level.
 // 2. Rate: lever changes at 1 kHz for a few seconds, the frames the widget reads per second
-//    and whether the last carries the final level; then the frames per second at rest.
+//    and whether the last carries the final level; then the frames per second at rest, which
+//    are none: the widget repeats the last frame by itself.
 
 #include "MeasuringEnvironment.h"
-#include "quendal/app/App.h"
-#include "quendal/ui/MainWindowCommands.h"
-#include "quendal/app/testing/ShellFakes.h"
-#include "quendal/application/DeskApplication.h"
-#include "quendal/desk/Desk.h"
-#include "quendal/ui/MainWindow.h"
-#include "quendal/ui/desk/DeskView.h"
+#include "WireMeasuring.h"
 #include "quendal/ui/tabs/ConnectTab.h"
-#include "quendal/ui/tabs/testing/MessageBoxAnswers.h"
-#include "quendal/ui/widgets/DimmerLeverWidget.h"
 #include "quendal/ui/widgets/RefreshingComboBox.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QInputDialog>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -41,7 +30,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -54,14 +42,12 @@ using namespace quendal;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-double microsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::micro>(to - from).count();
-}
+// The start code comes first in a frame's data, so the lever's channel 1 is at offset 1.
+constexpr std::size_t kChannelOffset = 1;
 
 // A DMX USB Pro on the far end of a pseudo-terminal, read here without Qt so that reading it
 // costs no event-loop turn: answers who it is, and hands over the frames' slots.
-class PseudoTerminalWidget {
+class PseudoTerminalWidget final : public measure::FrameReader {
 public:
     PseudoTerminalWidget()
     {
@@ -84,10 +70,10 @@ public:
     PseudoTerminalWidget& operator=(const PseudoTerminalWidget&) = delete;
 
     const std::string& path() const { return path_; }
-    int descriptor() const { return far_; }
+    int descriptor() const override { return far_; }
 
-    // The next frame's slots read within timeoutMs (0: only what is waiting).
-    std::optional<Bytes> nextFrame(int timeoutMs)
+    // The frame's slots, from the start code on.
+    std::optional<Bytes> nextFrame(int timeoutMs) override
     {
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
@@ -128,7 +114,7 @@ private:
             Bytes data(pending_.begin() + 4, pending_.begin() + 4 + static_cast<std::ptrdiff_t>(length));
             pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(length + 5));
             if (label == 6 && !data.empty()) {
-                return Bytes(data.begin() + 1, data.end());
+                return data;
             }
             if (label == 3) {
                 answer({0x7E, 3, 5, 0, 44, 1, 9, 1, 40, 0xE7});
@@ -150,36 +136,6 @@ private:
     std::string path_;
     Bytes pending_;
 };
-
-void moveMouse(QWidget& widget, QPoint at, QEvent::Type type = QEvent::MouseMove)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-}
-
-double percentile(std::vector<double> values, double q)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(std::ceil(q * static_cast<double>(values.size()))) - 1];
-}
-
-template <typename Condition>
-bool spinUntil(Condition condition, std::chrono::milliseconds limit)
-{
-    const Clock::time_point deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-    }
-    return true;
-}
 
 // Chooses "Other…" in the DMX USB box and types the path into the dialog it opens.
 void choosePort(ui::ConnectTab& tab, const std::string& path)
@@ -206,132 +162,22 @@ int main(int argc, char** argv)
     const int streamSeconds = argc > 2 ? std::max(2, std::atoi(argv[2])) : 5;
 
     PseudoTerminalWidget widget;
-    QTemporaryDir folder;
-    app::testing::PrintedMessages messages;
-    app::testing::NoLogFileChosen files;
     application::DeskNetworkSetup network;
     network.artNet.bindAddress = "127.0.0.1";
     network.artNet.broadcastAddress = "127.255.255.255";
     network.lanBoxBindAddress = "127.0.0.1";
-    application::DeskApplication run(application::DeskApplicationSetup{
-        messages, files, std::filesystem::path(folder.path().toStdString()), [] {}, network});
-    run.open();
-
-    QObject context;
-    ui::testing::MessageBoxAnswers answers(context);
-    run.mainWindow().showTab(ui::kConnectTab);
-    ui::ConnectTab& tab = run.mainWindow().connectTab();
-    choosePort(tab, widget.path());
-    answers.answer({QStringLiteral("Connect")});
-    QTest::mouseClick(&tab.BevelButtonConnectDmxUsb(), Qt::LeftButton);
-    if (!spinUntil([&] { return widget.nextFrame(0).has_value(); }, std::chrono::seconds(5))) {
-        std::fprintf(stderr, "no frame reached the widget after connecting\n");
+    measure::MeasuredApplication measured(network);
+    measured.connect([&](ui::ConnectTab& tab) {
+        choosePort(tab, widget.path());
+        QTest::mouseClick(&tab.BevelButtonConnectDmxUsb(), Qt::LeftButton);
+    });
+    measure::LeverToWire lever(measured.run(), widget, kChannelOffset);
+    if (!lever.awaitFirstFrame()) {
         return 1;
     }
     std::printf("platform %s, DMX USB Pro on the pseudo-terminal %s\n", qPrintable(QApplication::platformName()),
                 widget.path().c_str());
-
-    ui::DimmerLeverWidget& lever = *run.mainWindow().deskView().lever(1);
-    run.desk().slider(1).setValue(128);
-    const QPoint at(12, 40);
-    moveMouse(lever, at, QEvent::MouseButtonPress);
-
-    // 1. Latency from a quiet wire. The port writes the frame before the mouse event's
-    //    handling returns, so that return is when the frame was handed to the pseudo-terminal.
-    std::vector<double> latencies;
-    std::vector<double> handedOver;
-    int wrongLevels = 0;
-    Clock::time_point lastFrame = Clock::now();
-    for (int i = 0; i < samples; ++i) {
-        spinUntil([&] {
-            if (widget.nextFrame(0)) {
-                lastFrame = Clock::now();
-            }
-            return Clock::now() - lastFrame >= std::chrono::milliseconds(30);
-        }, std::chrono::seconds(2));
-        const Clock::time_point sent = Clock::now();
-        moveMouse(lever, at - QPoint(0, i % 2 == 0 ? 1 : 0));
-        const Clock::time_point returned = Clock::now();
-        // Turning the event loop meanwhile, in case the port leaves part of the frame for it.
-        std::optional<Bytes> arrived;
-        spinUntil([&] { return (arrived = widget.nextFrame(0)).has_value(); }, std::chrono::milliseconds(100));
-        const Clock::time_point read = Clock::now();
-        if (!arrived) {
-            std::fprintf(stderr, "sample %d: no frame within 100 ms\n", i);
-            continue;
-        }
-        lastFrame = read;
-        latencies.push_back(microsBetween(sent, read));
-        handedOver.push_back(microsBetween(sent, returned));
-        if ((*arrived)[0] != run.app().level.level(1)) {
-            ++wrongLevels;
-        }
-    }
-    std::printf("lever moved on a wire quiet for 30 ms -> frame read by the widget, %zu samples:\n"
-                "  p50 %.0f us, p99 %.0f us, max %.0f us (goal: p99 within 1000 us); %d frames with another level\n",
-                latencies.size(), percentile(latencies, 0.50), percentile(latencies, 0.99),
-                percentile(latencies, 1.0), wrongLevels);
-    std::printf("  of which the mouse event's handling, the frame written to the pseudo-terminal: p50 %.0f us, "
-                "p99 %.0f us, max %.0f us\n",
-                percentile(handedOver, 0.50), percentile(handedOver, 0.99), percentile(handedOver, 1.0));
-
-    // 2. A 1 kHz stream of changes, then the same time at rest.
-    std::vector<Clock::time_point> arrivals;
-    int lastLevel = -1;
-    const auto readFrames = [&] {
-        while (std::optional<Bytes> f = widget.nextFrame(0)) {
-            arrivals.push_back(Clock::now());
-            lastLevel = (*f)[0];
-        }
-    };
-    QSocketNotifier frames(widget.descriptor(), QSocketNotifier::Read);
-    QObject::connect(&frames, &QSocketNotifier::activated, readFrames);
-    const int changes = streamSeconds * 1000;
-    int y = at.y() - ((samples - 1) % 2 == 0 ? 1 : 0);
-    bool upward = true;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    QEventLoop loop;
-    int sent = 0;
-    const Clock::time_point start = Clock::now();
-    Clock::time_point lastChange = start;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const auto due = std::min<std::int64_t>(
-            changes, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() + 1);
-        for (; sent < due; ++sent) {
-            const std::int64_t level = lever.dimmer().value();
-            if (level >= 180 || level <= 80) {
-                upward = level <= 80;
-            }
-            y += upward ? -1 : 1;
-            moveMouse(lever, QPoint(at.x(), y));
-            lastChange = Clock::now();
-        }
-        if (sent == changes) {
-            ticks.stop();
-            QTimer::singleShot(200, &loop, &QEventLoop::quit);
-        }
-    });
-    ticks.start(1);
-    loop.exec();
-    const std::int64_t finalLevel = run.app().level.level(1);
-    readFrames();
-    const std::size_t streamFrames = std::count_if(arrivals.begin(), arrivals.end(), [&](Clock::time_point t) {
-        return t >= start && t <= lastChange + std::chrono::milliseconds(30);
-    });
-    const double streamSpan = microsBetween(start, lastChange) / 1e6;
-    std::printf("%d lever changes in %.1f s -> %zu frames read by the widget: %.2f frames/s (at most 40); the "
-                "last carries level %d, the final level is %lld: %s\n",
-                changes, streamSpan, streamFrames, static_cast<double>(streamFrames) / streamSpan, lastLevel,
-                static_cast<long long>(finalLevel), lastLevel == finalLevel ? "the same" : "DIFFERENT");
-
-    const std::size_t before = arrivals.size();
-    QTimer::singleShot(streamSeconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    readFrames();
-    std::printf("at rest for %d s -> %zu frames (%.2f frames/s): the widget repeats the last frame by itself\n",
-                streamSeconds, arrivals.size() - before,
-                static_cast<double>(arrivals.size() - before) / streamSeconds);
-    moveMouse(lever, at, QEvent::MouseButtonRelease);
+    lever.measure(samples, streamSeconds, {" (goal: p99 within 1000 us)", "at most 40", "widget"});
+    lever.measureRest(streamSeconds);
     return 0;
 }

@@ -55,6 +55,9 @@ void moveMouse(QWidget& widget, QPoint at, QEvent::Type type = QEvent::MouseMove
 
 double percentile(std::vector<double> values, double q)
 {
+    if (values.empty()) {
+        return 0;
+    }
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(std::ceil(q * static_cast<double>(values.size()))) - 1];
 }
@@ -155,7 +158,7 @@ void MeasuredApplication::connect(const std::function<void(ui::ConnectTab&)>& st
     steps(run_.mainWindow().connectTab());
 }
 
-LeverToWire::LeverToWire(application::DeskApplication& run, LoopbackReceiver& receiver, std::size_t channelOffset)
+LeverToWire::LeverToWire(application::DeskApplication& run, FrameReader& receiver, std::size_t channelOffset)
     : run_(run), receiver_(receiver), channelOffset_(channelOffset)
 {
 }
@@ -163,7 +166,7 @@ LeverToWire::LeverToWire(application::DeskApplication& run, LoopbackReceiver& re
 bool LeverToWire::awaitFirstFrame()
 {
     if (!spinUntil([&] { return receiver_.nextFrame(0).has_value(); }, std::chrono::seconds(5))) {
-        std::fprintf(stderr, "no frame reached the node after connecting\n");
+        std::fprintf(stderr, "no frame reached the receiver after connecting\n");
         return false;
     }
     return true;
@@ -177,6 +180,7 @@ void LeverToWire::measure(int samples, int streamSeconds, const WireGoals& goals
 
     // 1. Latency from a quiet wire.
     std::vector<double> latencies;
+    std::vector<double> handedOver;
     int wrongLevels = 0;
     Clock::time_point lastFrame = Clock::now();
     for (int i = 0; i < samples; ++i) {
@@ -188,7 +192,10 @@ void LeverToWire::measure(int samples, int streamSeconds, const WireGoals& goals
         }, std::chrono::seconds(2));
         const Clock::time_point sent = Clock::now();
         moveMouse(lever, kGrip - QPoint(0, i % 2 == 0 ? 1 : 0));
-        const std::optional<std::vector<std::uint8_t>> arrived = receiver_.nextFrame(100);
+        const Clock::time_point returned = Clock::now();
+        // Turning the event loop meanwhile, in case the output leaves part of its work for it.
+        std::optional<std::vector<std::uint8_t>> arrived;
+        spinUntil([&] { return (arrived = receiver_.nextFrame(0)).has_value(); }, std::chrono::milliseconds(100));
         const Clock::time_point read = Clock::now();
         if (!arrived) {
             std::fprintf(stderr, "sample %d: no frame within 100 ms\n", i);
@@ -196,14 +203,17 @@ void LeverToWire::measure(int samples, int streamSeconds, const WireGoals& goals
         }
         lastFrame = read;
         latencies.push_back(microsBetween(sent, read));
+        handedOver.push_back(microsBetween(sent, returned));
         if ((*arrived)[channelOffset_] != run_.app().level.level(1)) {
             ++wrongLevels;
         }
     }
-    std::printf("lever moved on a wire quiet for 30 ms -> frame read by the node, %zu samples:\n"
+    std::printf("lever moved on a wire quiet for 30 ms -> frame read by the %s, %zu samples:\n"
                 "  p50 %.0f us, p99 %.0f us, max %.0f us%s; %d frames with another level\n",
-                latencies.size(), percentile(latencies, 0.50), percentile(latencies, 0.99),
+                goals.reader, latencies.size(), percentile(latencies, 0.50), percentile(latencies, 0.99),
                 percentile(latencies, 1.0), goals.latency, wrongLevels);
+    std::printf("  of which the mouse event's handling: p50 %.0f us, p99 %.0f us, max %.0f us\n",
+                percentile(handedOver, 0.50), percentile(handedOver, 0.99), percentile(handedOver, 1.0));
 
     // 2. A 1 kHz stream of changes.
     std::vector<Clock::time_point> arrivals;
@@ -275,10 +285,10 @@ void LeverToWire::measure(int samples, int streamSeconds, const WireGoals& goals
     const double seconds = microsBetween(first, last) / 1e6;
     const double rate = static_cast<double>(inStream - 1) / seconds;
     const double changeRate = changes / (microsBetween(start, lastChange) / 1e6);
-    std::printf("%d lever changes at %.0f per second for %.1f s -> %zu frames read by the node:\n"
+    std::printf("%d lever changes at %.0f per second for %.1f s -> %zu frames read by the %s:\n"
                 "  %.2f frames/s (%s); spacing p50 %.2f ms, p99 %.2f ms, min %.2f ms, max %.2f ms\n"
                 "  last frame carries level %d on the lever's channel, the final level is %lld: %s\n",
-                changes, changeRate, microsBetween(start, lastChange) / 1e6, inStream, rate, goals.rate,
+                changes, changeRate, microsBetween(start, lastChange) / 1e6, inStream, goals.reader, rate, goals.rate,
                 percentile(gaps, 0.5), percentile(gaps, 0.99),
                 percentile(gaps, 1.0 / static_cast<double>(gaps.size())), percentile(gaps, 1.0),
                 lastChannelOne.empty() ? -1 : lastChannelOne.front(), static_cast<long long>(finalLevel),

@@ -33,6 +33,7 @@
 #include "quendal/ui/ResourceFolder.h"
 #include "quendal/ui/tabs/LogTab.h"
 #include "quendal/ui/tabs/MidiPreferencesRow.h"
+#include "quendal/ui/desk/DeskControlPicker.h"
 #include "quendal/ui/tabs/OscPreferencesRow.h"
 #include "quendal/ui/tabs/PreferencesTab.h"
 #include "quendal/ui/tabs/QtPanelDialogs.h"
@@ -92,8 +93,10 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
     desk_ = std::make_unique<desk::Desk>(
         timers_, desk::DeskPorts{sockets_->deskOutput(), app_->level, *markedLog_, *deskPreferences_, *toolTips_});
     traceStartupPhase("desk built");
-    keys_ = std::make_unique<ui::KeyRouter>(
-        [desk = desk_.get()](std::string_view key, bool shiftHeld) { return desk->handleKeyDown(key, shiftHeld); });
+    // While a surface control is being learned, a key that turns a wheel picks that wheel instead.
+    keys_ = std::make_unique<ui::KeyRouter>([this](std::string_view key, bool shiftHeld) {
+        return (midiPicker_ != nullptr && midiPicker_->deskKey(key)) || desk_->handleKeyDown(key, shiftHeld);
+    });
     windows_ = std::make_unique<ui::SeparateWindows>(ui::WindowServices{*app_, *log_, *keys_, *toolTips_},
                                                      richText(&ui::aboutText), richText(&ui::manualText));
     closeDialog_ = std::make_unique<ui::CloseDialog>();
@@ -171,16 +174,17 @@ DeskApplication::DeskApplication(DeskApplicationSetup setup)
 void DeskApplication::makeMidi(std::optional<std::filesystem::path> preferencesFolder)
 {
     // The shipped profiles, then the user's beside the preferences, which stand in for a
-    // shipped one of the same name.
+    // shipped one of the same name; what "Learn…" maps is kept there too.
     std::vector<std::filesystem::path> profileFolders{
         std::filesystem::path(ui::resourceFolder().toStdString()) / "midi"};
+    std::filesystem::path userFolder;
     if (preferencesFolder) {
-        profileFolders.push_back(*preferencesFolder / "org.quendal.Quendal.midi");
+        userFolder = *preferencesFolder / "org.quendal.Quendal.midi";
     }
     midiDesk_ = std::make_unique<app::midi::MidiCommandDesk>(*remoteDesk_);
     midi_ = std::make_unique<app::midi::MidiService>(
         *midiDesk_, clock_, timers_, [log = markedLog_.get()](const std::string& line) { log->appendTextToLog(line); },
-        std::move(profileFolders), app::midi::MidiService::rtMidi("Quendal"));
+        std::move(profileFolders), app::midi::MidiService::rtMidi("Quendal"), std::move(userFolder));
     midiDesk_->changed = [midi = midi_.get()] { midi->deskChanged(); };
     const auto apply = [desk = midiDesk_.get(), midi = midi_.get()](const app::midi::MidiSettings& settings) {
         desk->setPortName(settings.input);
@@ -205,9 +209,34 @@ void DeskApplication::bindMidiRow(ui::MidiPreferencesRow& row)
     logic.showStatus();
     row.show(logic.state());
     logic.changed = [&row, &logic] { row.show(logic.state()); };
-    midi_->statusChanged = [&logic] { logic.showStatus(); };
-    row.allowToggled = [&logic](bool allowed) { logic.allowToggled(allowed); };
     ui::MidiSurfaceDialog& dialog = row.dialog();
+    app::midi::MidiService& midi = *midi_;
+    // While learning, a desk control clicked is picked, not played; the picker only listens.
+    midiPicker_ = new ui::DeskControlPicker(mainWindow_->deskView());
+    ui::DeskControlPicker& picker = *midiPicker_;
+    midi.statusChanged = [&logic, &dialog, &midi, &picker] {
+        logic.showStatus();
+        dialog.showLearning(midi.learning(), midi.learnStatus());
+        if (!midi.learning()) {
+            picker.stop();
+        }
+    };
+    dialog.learnWanted = [&midi, &picker] {
+        midi.startLearning();
+        if (midi.learning()) {
+            picker.start();
+        }
+    };
+    dialog.learnCancelled = [&midi] { midi.cancelLearning(); };
+    picker.cancelled = [&midi] { midi.cancelLearning(); };
+    picker.picked = [&midi](ui::DeskControlPicker::Kind kind, int number) {
+        using Kind = ui::DeskControlPicker::Kind;
+        const app::midi::Action action = kind == Kind::lever  ? app::midi::Action::lever
+                                         : kind == Kind::lock ? app::midi::Action::lock
+                                                              : app::midi::Action::wheel;
+        midi.learnPicked(app::midi::DeskPick{action, number});
+    };
+    row.allowToggled = [&logic](bool allowed) { logic.allowToggled(allowed); };
     dialog.apiChosen = [&logic](int index) { logic.apiChosen(index); };
     dialog.inputChosen = [&logic](int index) { logic.inputChosen(index); };
     dialog.outputChosen = [&logic](int index) { logic.outputChosen(index); };
@@ -254,6 +283,12 @@ DeskApplication::~DeskApplication()
     midiRow_->dialog().outputChosen = nullptr;
     midiRow_->dialog().profileChosen = nullptr;
     midiRow_->dialog().portsWanted = nullptr;
+    midiRow_->dialog().learnWanted = nullptr;
+    midiRow_->dialog().learnCancelled = nullptr;
+    midiPicker_->picked = nullptr;
+    midiPicker_->cancelled = nullptr;
+    // The desk view takes the picker with it; the keys must not reach it meanwhile.
+    midiPicker_ = nullptr;
     midi_->statusChanged = nullptr;
     // The box is the main window's, which goes after the panel it shows; every page is told.
     delete remoteBox_;

@@ -35,17 +35,23 @@ void MidiLink::apply(const MidiSettings& settings, std::optional<MidiProfile> pr
     backend_.closeOutput();
     inputOpen_ = outputOpen_ = inputWasOpen_ = outputWasOpen_ = false;
     surface_.reset();
+    learn_.cancel();
     settings_ = settings;
     if (!settings.enabled || !profile) {
         return;
     }
-    surface_ = std::make_unique<MidiSurface>(std::move(*profile), desk_, clock_, timers_,
+    makeSurface(std::move(*profile));
+    openWhatIsThere();
+}
+
+void MidiLink::makeSurface(MidiProfile profile)
+{
+    surface_ = std::make_unique<MidiSurface>(std::move(profile), desk_, clock_, timers_,
                                              [this](std::span<const std::uint8_t> message) {
                                                  if (outputOpen_) {
                                                      backend_.send(message);
                                                  }
                                              });
-    openWhatIsThere();
 }
 
 void MidiLink::openWhatIsThere()
@@ -86,9 +92,69 @@ void MidiLink::portsChanged()
 
 void MidiLink::received(std::span<const std::uint8_t> bytes)
 {
-    if (surface_ && inputOpen_) {
-        surface_->receive(bytes);
+    if (!surface_ || !inputOpen_) {
+        return;
     }
+    if (!learn_.armed()) {
+        surface_->receive(bytes);
+        return;
+    }
+    for (const MidiMessage& message : surface_->overhear(bytes)) {
+        // The rest of the read is the same hand on the control just learned: it is not played.
+        if (!learn_.armed()) {
+            break;
+        }
+        if (auto learned = learn_.heard(message, surface_->profile(), surface_->page())) {
+            take(std::move(*learned));
+        }
+    }
+}
+
+bool MidiLink::startLearning()
+{
+    if (!surface_) {
+        learn_.cancel();
+        learn_.setStatus(kLearnNeedsSurface);
+        return false;
+    }
+    learn_.arm();
+    return true;
+}
+
+void MidiLink::cancelLearning()
+{
+    learn_.cancel();
+}
+
+void MidiLink::picked(const DeskPick& pick)
+{
+    if (!surface_) {
+        return;
+    }
+    if (auto learned = learn_.picked(pick, surface_->profile(), surface_->page())) {
+        take(std::move(*learned));
+    }
+}
+
+void MidiLink::take(MidiLearnSession::Learned learned)
+{
+    const std::string what = messageName(learned.message) + " for " + controlName(learned.pick);
+    const std::string problem = saveProfile ? saveProfile(learned.profile) : "nowhere to keep it";
+    // The surface plays the learned profile at once, on the page it was learned on; a save
+    // that failed loses nothing until the settings change.
+    const int page = surface_->page();
+    makeSurface(std::move(learned.profile));
+    if (page != surface_->page()) {
+        surface_->setPage(page);
+    } else {
+        surface_->sendEverything();
+    }
+    if (problem.empty()) {
+        log_("MIDI " + settings_.input + ": learned " + what);
+        return;
+    }
+    log_("MIDI " + settings_.input + ": learned " + what + ", not saved: " + problem);
+    learn_.setStatus("Learned " + what + " until the settings change, but not saved: " + problem);
 }
 
 void MidiLink::deskChanged()

@@ -1,5 +1,7 @@
 #include "quendal/app/midi/MidiProfile.h"
 
+#include "MidiProfileWords.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -131,15 +133,6 @@ void Reader::readControl(const pugi::xml_node& node, MidiProfile& profile,
             fail(node, "unknown attribute \"" + std::string(attribute.name()) + "\"");
         }
     }
-    static const std::map<std::string_view, MessageType> messages{
-        {"cc", MessageType::controlChange}, {"note", MessageType::noteOn}, {"pitch-bend", MessageType::pitchBend}};
-    static const std::map<std::string_view, Action> actions{
-        {"lever", Action::lever}, {"lock", Action::lock}, {"wheel", Action::wheel}, {"touch", Action::touch},
-        {"ring", Action::ring}, {"page-next", Action::pageNext}, {"page-previous", Action::pagePrevious}};
-    static const std::map<std::string_view, Encoding> encodings{{"twos-complement", Encoding::twosComplement},
-                                                                {"sign-magnitude", Encoding::signMagnitude},
-                                                                {"binary-offset", Encoding::binaryOffset},
-                                                                {"absolute", Encoding::absolute}};
     // A word from the table; `otherwise` when the attribute is left out, or a fault without one.
     const auto word = [&](const auto& table, const char* attribute, auto otherwise, bool required) {
         const pugi::xml_attribute value = node.attribute(attribute);
@@ -149,11 +142,11 @@ void Reader::readControl(const pugi::xml_node& node, MidiProfile& profile,
             }
             return otherwise;
         }
-        const auto it = table.find(value.value());
-        if (it == table.end()) {
+        const auto* found = valueOfWord(table, value.value());
+        if (!found) {
             fail(node, std::string(attribute) + " \"" + value.value() + "\" is not known");
         }
-        return it->second;
+        return *found;
     };
     const auto yesNo = [&](const char* attribute, bool otherwise) {
         const std::string_view value = node.attribute(attribute).value();
@@ -167,8 +160,8 @@ void Reader::readControl(const pugi::xml_node& node, MidiProfile& profile,
     };
 
     Binding binding;
-    binding.type = word(messages, "message", MessageType::controlChange, true);
-    binding.action = word(actions, "action", Action::lever, true);
+    binding.type = word(kMessageWords, "message", MessageType::controlChange, true);
+    binding.action = word(kActionWords, "action", Action::lever, true);
     const Action action = binding.action;
     const bool wheelLike = action == Action::wheel || action == Action::ring;
     const bool paging = action == Action::pageNext || action == Action::pagePrevious;
@@ -232,7 +225,7 @@ void Reader::readControl(const pugi::xml_node& node, MidiProfile& profile,
     if (node.attribute("encoding") && action != Action::wheel) {
         fail(node, "only a wheel control has an encoding");
     }
-    binding.encoding = word(encodings, "encoding", Encoding::twosComplement, false);
+    binding.encoding = word(kEncodingWords, "encoding", Encoding::twosComplement, false);
     if (node.attribute("step")) {
         if (action != Action::wheel) {
             fail(node, "only a wheel control has a step");

@@ -97,6 +97,15 @@ void MidiSurface::receive(std::span<const std::uint8_t> bytes)
     read_.clear();
 }
 
+std::vector<MidiMessage> MidiSurface::overhear(std::span<const std::uint8_t> bytes)
+{
+    read_.clear();
+    decoder_.feed(bytes);
+    std::vector<MidiMessage> heard;
+    heard.swap(read_);
+    return heard;
+}
+
 void MidiSurface::handle(const MidiMessage& message)
 {
     const Binding* binding = profile_.find(message);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "quendal/app/midi/MidiBackend.h"
 #include "quendal/app/midi/MidiDeskPort.h"
 #include "quendal/app/midi/MidiSurface.h"
 #include "quendal/testing/FakeClock.h"
 
 #include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -74,6 +76,45 @@ inline MidiProfile profileOf(const std::string& text)
     }
     return std::get<MidiProfile>(std::move(parsed));
 }
+
+// A MIDI system whose ports a test plugs in and out.
+class FakeBackend final : public MidiBackend {
+public:
+    std::string systemName() const override { return "JACK"; }
+    std::vector<std::string> inputs() override { return inputPorts; }
+    std::vector<std::string> outputs() override { return outputPorts; }
+    bool openInput(const std::string& name) override
+    {
+        openedInput = name;
+        return true;
+    }
+    void closeInput() override { openedInput.clear(); }
+    bool openOutput(const std::string& name) override
+    {
+        openedOutput = name;
+        return true;
+    }
+    void closeOutput() override { openedOutput.clear(); }
+    void send(std::span<const std::uint8_t> message) override { sent.emplace_back(message.begin(), message.end()); }
+
+    void plug(const std::string& name)
+    {
+        inputPorts.push_back(name);
+        outputPorts.push_back(name);
+        portsChanged();
+    }
+    void unplug(const std::string& name)
+    {
+        std::erase(inputPorts, name);
+        std::erase(outputPorts, name);
+        portsChanged();
+    }
+    void surfaceSends(std::vector<std::uint8_t> bytes) { received(bytes); }
+
+    std::vector<std::string> inputPorts, outputPorts;
+    std::string openedInput, openedOutput;
+    std::vector<std::vector<std::uint8_t>> sent;
+};
 
 // A surface on a fake desk and clock, recording what it sends back.
 struct SurfaceRig {

@@ -15,45 +15,6 @@ using namespace quendal::app::midi::testing;
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
-// A MIDI system whose ports a test plugs in and out.
-class FakeBackend final : public MidiBackend {
-public:
-    std::string systemName() const override { return "JACK"; }
-    std::vector<std::string> inputs() override { return inputPorts; }
-    std::vector<std::string> outputs() override { return outputPorts; }
-    bool openInput(const std::string& name) override
-    {
-        openedInput = name;
-        return true;
-    }
-    void closeInput() override { openedInput.clear(); }
-    bool openOutput(const std::string& name) override
-    {
-        openedOutput = name;
-        return true;
-    }
-    void closeOutput() override { openedOutput.clear(); }
-    void send(std::span<const std::uint8_t> message) override { sent.emplace_back(message.begin(), message.end()); }
-
-    void plug(const std::string& name)
-    {
-        inputPorts.push_back(name);
-        outputPorts.push_back(name);
-        portsChanged();
-    }
-    void unplug(const std::string& name)
-    {
-        std::erase(inputPorts, name);
-        std::erase(outputPorts, name);
-        portsChanged();
-    }
-    void surfaceSends(Bytes bytes) { received(bytes); }
-
-    std::vector<std::string> inputPorts, outputPorts;
-    std::string openedInput, openedOutput;
-    std::vector<Bytes> sent;
-};
-
 class MidiLinkTest : public ::testing::Test {
 protected:
     MidiLinkTest()

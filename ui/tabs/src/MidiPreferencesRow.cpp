@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,6 +68,16 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("LabelMidiStatus"));
     status_->setAccessibleName(QStringLiteral("Control surface status"));
+    learn_ = new QPushButton;
+    learn_->setObjectName(QStringLiteral("BevelButtonMidiLearn"));
+    learnStatus_ = new QLabel;
+    learnStatus_->setObjectName(QStringLiteral("LabelMidiLearnStatus"));
+    learnStatus_->setAccessibleName(QStringLiteral("Learn status"));
+    learnStatus_->setWordWrap(true);
+    // Room for the longest thing learning says, so that the window neither clips nor jumps.
+    learnStatus_->setMinimumSize(380, learnStatus_->fontMetrics().lineSpacing() * 3);
+    learnStatus_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    showLearning(false, {});
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("System"), api_);
@@ -74,6 +85,12 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Output"), output_);
     form->addRow(QStringLiteral("Profile"), profile_);
     form->addRow(status_);
+    // The learning's text spans the window: a refusal says what to try instead, at length.
+    auto* learnRow = new QHBoxLayout;
+    learnRow->addWidget(learn_);
+    learnRow->addStretch();
+    form->addRow(learnRow);
+    form->addRow(learnStatus_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     auto* column = new QVBoxLayout(this);
@@ -92,6 +109,35 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     forward(input_, &MidiSurfaceDialog::inputChosen);
     forward(output_, &MidiSurfaceDialog::outputChosen);
     forward(profile_, &MidiSurfaceDialog::profileChosen);
+    connect(learn_, &QPushButton::clicked, this, [this] {
+        const auto& handler = learning_ ? learnCancelled : learnWanted;
+        if (handler) {
+            handler();
+        }
+    });
+}
+
+void MidiSurfaceDialog::showLearning(bool learning, const std::string& status)
+{
+    // Called at every message the surface sends: only a change is shown, or told to a screen reader.
+    if (learning != learning_ || learn_->text().isEmpty()) {
+        learning_ = learning;
+        learn_->setText(learning ? QStringLiteral("Cancel") : QStringLiteral("Learn\u2026"));
+        learn_->setAccessibleName(learning ? QStringLiteral("Cancel learning")
+                                           : QStringLiteral("Learn: map a desk control to a surface control"));
+    }
+    const QString shown = QString::fromStdString(status);
+    if (learnStatus_->text() != shown) {
+        learnStatus_->setText(shown);
+    }
+}
+
+void MidiSurfaceDialog::hideEvent(QHideEvent* event)
+{
+    if (learning_ && learnCancelled) {
+        learnCancelled();
+    }
+    QDialog::hideEvent(event);
 }
 
 void MidiSurfaceDialog::show(const app::midi::MidiBoxState& state)

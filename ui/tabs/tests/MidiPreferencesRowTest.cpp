@@ -69,4 +69,30 @@ TEST_F(MidiRowTest, TheUsersChoicesAreStoredAndTheStateShownWithoutCallingBack)
     EXPECT_EQ(row.dialog().LabelMidiStatus().toolTip().toStdString(), "MIDI messages played: 3; none set aside");
 }
 
+TEST(MidiSurfaceLearn, TheButtonStartsOrCancelsAsTheStateSaysAndClosingTheWindowCancels)
+{
+    ui::MidiSurfaceDialog dialog;
+    std::vector<std::string> calls;
+    dialog.learnWanted = [&] { calls.push_back("learn"); };
+    dialog.learnCancelled = [&] { calls.push_back("cancel"); };
+    dialog.QDialog::show();
+    QPushButton& learn = dialog.BevelButtonMidiLearn();
+    EXPECT_EQ(learn.text().toStdString(), "Learn\u2026");
+    EXPECT_FALSE(learn.accessibleName().isEmpty());
+    EXPECT_FALSE(dialog.LabelMidiLearnStatus().accessibleName().isEmpty());
+
+    learn.click();
+    dialog.showLearning(true, "Click a desk control, then move a surface control");
+    EXPECT_EQ(dialog.LabelMidiLearnStatus().text().toStdString(), "Click a desk control, then move a surface control");
+    EXPECT_EQ(learn.accessibleName().toStdString(), "Cancel learning");
+    learn.click();
+    dialog.hide();
+    EXPECT_EQ(calls, (std::vector<std::string>{"learn", "cancel", "cancel"}));
+
+    dialog.showLearning(false, "Learned CC 7 on channel 1 for Dimmer 3 lever");
+    dialog.QDialog::show();
+    dialog.hide();
+    EXPECT_EQ(calls.size(), 3u) << "closing with nothing under way cancels nothing";
+}
+
 } // namespace

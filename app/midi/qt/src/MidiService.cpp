@@ -5,10 +5,20 @@
 namespace quendal::app::midi {
 
 MidiService::MidiService(MidiDeskPort& desk, const MonotonicClock& clock, TimerFactory& timers, LogLine log,
-                         std::vector<std::filesystem::path> profileFolders, OpenBackend openBackend)
-    : desk_(desk), clock_(clock), timers_(timers), log_(std::move(log)), library_(std::move(profileFolders)),
-      openBackend_(std::move(openBackend))
+                         std::vector<std::filesystem::path> profileFolders, OpenBackend openBackend,
+                         std::filesystem::path userFolder)
+    : desk_(desk), clock_(clock), timers_(timers), log_(std::move(log)), userFolder_(std::move(userFolder)),
+      library_(withUserFolder(std::move(profileFolders), userFolder_)), openBackend_(std::move(openBackend))
 {
+}
+
+std::vector<std::filesystem::path> MidiService::withUserFolder(std::vector<std::filesystem::path> folders,
+                                                               const std::filesystem::path& userFolder)
+{
+    if (!userFolder.empty()) {
+        folders.push_back(userFolder);
+    }
+    return folders;
 }
 
 MidiService::~MidiService()
@@ -32,6 +42,7 @@ MidiService::OpenBackend MidiService::rtMidi(const std::string& clientName)
 void MidiService::apply(const MidiSettings& settings)
 {
     settings_ = settings;
+    learnStatus_.clear();
     if (!settings.enabled) {
         link_.reset();
         backend_.reset();
@@ -54,6 +65,9 @@ void MidiService::apply(const MidiSettings& settings)
         backendApi_ = settings.api;
         problem_.clear();
         link_ = std::make_unique<MidiLink>(*backend_, desk_, clock_, timers_, log_);
+        link_->saveProfile = [this](const MidiProfile& profile) {
+            return library_.saveUserProfile(profile, userFolder_);
+        };
         // The link takes the backend's calls; the settings hear of each after it.
         const auto received = backend_->received;
         backend_->received = [this, received](std::span<const std::uint8_t> bytes) {
@@ -105,6 +119,37 @@ std::string MidiService::status() const
 std::string MidiService::toolTip() const
 {
     return link_ ? link_->toolTip() : std::string();
+}
+
+void MidiService::startLearning()
+{
+    if (link_) {
+        link_->startLearning();
+    } else {
+        learnStatus_ = kLearnNeedsSurface;
+    }
+    changed();
+}
+
+void MidiService::cancelLearning()
+{
+    if (link_ && link_->learning()) {
+        link_->cancelLearning();
+        changed();
+    }
+}
+
+void MidiService::learnPicked(const DeskPick& pick)
+{
+    if (link_ && link_->learning()) {
+        link_->picked(pick);
+        changed();
+    }
+}
+
+std::string MidiService::learnStatus() const
+{
+    return link_ && !link_->learnStatus().empty() ? link_->learnStatus() : learnStatus_;
 }
 
 void MidiService::changed()

@@ -61,6 +61,7 @@ class Desk;
 namespace quendal::ui {
 class CloseDialog;
 class ConnectTabView;
+class DeskControlPicker;
 class LogTab;
 class MainWindow;
 class MidiPreferencesRow;
@@ -182,6 +183,8 @@ private:
     std::unique_ptr<app::midi::MidiService> midi_;
     std::unique_ptr<app::midi::MidiPreferencesLogic> midiPreferences_;
     ui::MidiPreferencesRow* midiRow_ = nullptr;
+    // Owned by the desk view.
+    ui::DeskControlPicker* midiPicker_ = nullptr;
 };
 
 } // namespace quendal::application

@@ -2,6 +2,7 @@
 
 #include "quendal/app/midi/MidiBackend.h"
 #include "quendal/app/midi/MidiDeskPort.h"
+#include "quendal/app/midi/MidiLearn.h"
 #include "quendal/app/midi/MidiSettings.h"
 #include "quendal/app/midi/MidiSurface.h"
 #include "quendal/platform/Clock.h"
@@ -20,6 +21,8 @@ namespace quendal::app::midi {
 class MidiLink {
 public:
     using LogLine = std::function<void(const std::string& line)>;
+    // Keeps a learned profile as the user's own: empty when it is kept, else why not.
+    using SaveProfile = std::function<std::string(const MidiProfile& profile)>;
 
     MidiLink(MidiBackend& backend, MidiDeskPort& desk, const MonotonicClock& clock, TimerFactory& timers,
              LogLine log);
@@ -38,6 +41,19 @@ public:
     bool inputOpen() const { return inputOpen_; }
     bool outputOpen() const { return outputOpen_; }
     const MidiSurface* surface() const { return surface_.get(); }
+    // "Learn…": the next desk control picked and surface control moved are mapped, in the
+    // profile the surface plays at once and in the user's copy through `saveProfile`; until
+    // then nothing the surface sends reaches the desk. False, and said in learnStatus(), when
+    // no surface plays.
+    bool startLearning();
+    void cancelLearning();
+    // The user picked a desk control while learning.
+    void picked(const DeskPick& pick);
+    bool learning() const { return learn_.armed(); }
+    // What to do next while learning, or what the last learning did.
+    const std::string& learnStatus() const { return learn_.status(); }
+    SaveProfile saveProfile;
+
     // One line for the settings: "Off", what is connected, what is awaited, faders to pick up.
     std::string status() const;
     // What was set aside, for the status line's tool tip.
@@ -45,6 +61,8 @@ public:
 
 private:
     void openWhatIsThere();
+    void makeSurface(MidiProfile profile);
+    void take(MidiLearnSession::Learned learned);
     void received(std::span<const std::uint8_t> bytes);
 
     MidiBackend& backend_;
@@ -54,6 +72,7 @@ private:
     LogLine log_;
     MidiSettings settings_;
     std::unique_ptr<MidiSurface> surface_;
+    MidiLearnSession learn_;
     bool inputOpen_ = false;
     bool outputOpen_ = false;
     // Whether the port was open once: its return is logged, its first opening is not news.

@@ -74,4 +74,8 @@ struct ProfileFault {
 
 std::variant<MidiProfile, ProfileFault> parseProfile(std::string_view text);
 
+// The profile as a text parseProfile reads back to an equal profile: one control a line, in
+// the profile's order, with every attribute that applies to its kind of control.
+std::string writeProfile(const MidiProfile& profile);
+
 } // namespace quendal::app::midi

@@ -35,6 +35,9 @@ public:
     // Bytes read from the port, whole messages or not. Of several values for one fader in
     // the same read only the last moves the desk: a flood costs the desk one move per read.
     void receive(std::span<const std::uint8_t> bytes);
+    // Reads bytes as receive() does, running status and all, but hands the messages back
+    // instead of playing them: nothing reaches the desk (while a control is being learned).
+    std::vector<MidiMessage> overhear(std::span<const std::uint8_t> bytes);
     // Sends what changed since the last report to the controls that show it.
     void deskChanged();
     // Every control is sent the desk's value, as when the surface has just been plugged in.

@@ -16,7 +16,8 @@ class QPushButton;
 namespace quendal::ui {
 
 // The control surface's own window: the MIDI system, the input and output ports, the
-// profile and the status line, whose tool tip counts what was set aside.
+// profile and the status line, whose tool tip counts what was set aside; "Learn…" and what
+// learning asks for next. Closing the window ends a learning under way.
 class MidiSurfaceDialog final : public QDialog {
 public:
     explicit MidiSurfaceDialog(QWidget* parent = nullptr);
@@ -26,8 +27,12 @@ public:
     QComboBox& PopupMenuMidiOutput() const { return *output_; }
     QComboBox& PopupMenuMidiProfile() const { return *profile_; }
     QLabel& LabelMidiStatus() const { return *status_; }
+    QPushButton& BevelButtonMidiLearn() const { return *learn_; }
+    QLabel& LabelMidiLearnStatus() const { return *learnStatus_; }
 
     void show(const app::midi::MidiBoxState& state);
+    // Whether a learning is under way (the button then cancels it), and what it asks for.
+    void showLearning(bool learning, const std::string& status);
 
     std::function<void(int)> apiChosen;
     std::function<void(int)> inputChosen;
@@ -35,9 +40,12 @@ public:
     std::function<void(int)> profileChosen;
     // A pop-up is about to open: the ports are read again then, not on a timer.
     std::function<void()> portsWanted;
+    std::function<void()> learnWanted;
+    std::function<void()> learnCancelled;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QComboBox* api_;
@@ -45,6 +53,9 @@ private:
     QComboBox* output_;
     QComboBox* profile_;
     QLabel* status_;
+    QPushButton* learn_;
+    QLabel* learnStatus_;
+    bool learning_ = false;
 };
 
 // The control surface's corner of the Preferences tab: "Allow MIDI", a button that opens the

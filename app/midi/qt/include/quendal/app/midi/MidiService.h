@@ -21,8 +21,11 @@ public:
     // Opens the MIDI system for an api ("auto", "alsa", "jack"), or says why it cannot.
     using OpenBackend = std::function<std::variant<std::unique_ptr<MidiBackend>, std::string>(const std::string& api)>;
 
+    // The profiles are read from `profileFolders` and then from `userFolder`, where learned
+    // profiles are kept; an empty `userFolder` keeps none.
     MidiService(MidiDeskPort& desk, const MonotonicClock& clock, TimerFactory& timers, LogLine log,
-                std::vector<std::filesystem::path> profileFolders, OpenBackend openBackend);
+                std::vector<std::filesystem::path> profileFolders, OpenBackend openBackend,
+                std::filesystem::path userFolder = {});
     ~MidiService();
     MidiService(const MidiService&) = delete;
     MidiService& operator=(const MidiService&) = delete;
@@ -40,21 +43,31 @@ public:
     std::vector<std::string> profiles() const { return library_.names(); }
     std::string status() const;
     std::string toolTip() const;
+    // "Learn…" in the surface's window: see MidiLink.
+    void startLearning();
+    void cancelLearning();
+    void learnPicked(const DeskPick& pick);
+    bool learning() const { return link_ && link_->learning(); }
+    std::string learnStatus() const;
     // Called when status() or toolTip() may read differently.
     std::function<void()> statusChanged;
 
 private:
     void changed();
+    static std::vector<std::filesystem::path> withUserFolder(std::vector<std::filesystem::path> folders,
+                                                             const std::filesystem::path& userFolder);
 
     MidiDeskPort& desk_;
     const MonotonicClock& clock_;
     TimerFactory& timers_;
     LogLine log_;
+    std::filesystem::path userFolder_;
     MidiProfileLibrary library_;
     OpenBackend openBackend_;
     MidiSettings settings_;
     std::string backendApi_;
     std::string problem_;
+    std::string learnStatus_; // while no link is there to learn with
     std::unique_ptr<MidiBackend> backend_;
     std::unique_ptr<MidiLink> link_;
 };
