@@ -15,8 +15,6 @@ namespace quendal::app::midi {
 class PortWatcher {
 public:
     virtual ~PortWatcher() = default;
-    // Whether the system would connect one of our ports to this one now.
-    virtual bool connectable(const std::string& port) const = 0;
 };
 
 namespace {
@@ -42,8 +40,6 @@ public:
                 return 0;
             },
             this);
-        probeIn_ = jack_port_register(client_, "probe-in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-        probeOut_ = jack_port_register(client_, "probe-out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         jack_activate(client_);
     }
     ~JackPortWatcher() override
@@ -53,34 +49,10 @@ public:
             jack_client_close(client_);
         }
     }
-    // JACK refuses to connect a port of a client that has not yet activated (a client
-    // registers its ports first), and RtMidi takes the refusal silently. The watcher tries
-    // the connection on a port of its own, which changes the graph only when it works: a
-    // refusal announces nothing, so asking again on each announcement cannot go round.
-    bool connectable(const std::string& name) const override
-    {
-        if (!probeIn_ || !probeOut_) {
-            return true; // nothing to try it with: RtMidi's word stands
-        }
-        jack_port_t* port = jack_port_by_name(client_, name.c_str());
-        if (!port) {
-            return false;
-        }
-        const bool output = (jack_port_flags(port) & JackPortIsOutput) != 0;
-        const std::string source = output ? name : jack_port_name(probeOut_);
-        const std::string destination = output ? jack_port_name(probeIn_) : name;
-        if (jack_connect(client_, source.c_str(), destination.c_str()) != 0) {
-            return false;
-        }
-        jack_disconnect(client_, source.c_str(), destination.c_str());
-        return true;
-    }
 
 private:
     std::function<void()> changed_;
     jack_client_t* client_ = nullptr;
-    jack_port_t* probeIn_ = nullptr;
-    jack_port_t* probeOut_ = nullptr;
 };
 
 class AlsaPortWatcher final : public PortWatcher {
@@ -105,7 +77,6 @@ public:
         notifier_ = std::make_unique<QSocketNotifier>(descriptor.fd, QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readAnnouncements(); });
     }
-    bool connectable(const std::string&) const override { return true; }
     ~AlsaPortWatcher() override
     {
         notifier_.reset();
@@ -253,7 +224,7 @@ std::vector<std::string> RtMidiBackend::outputs()
 bool RtMidiBackend::openInput(const std::string& name)
 {
     closeInput();
-    return watcher_->connectable(name) && openByName(*in_, name, "in", jack_, clientName_);
+    return openByName(*in_, name, "in", jack_, clientName_);
 }
 
 void RtMidiBackend::closeInput()
@@ -266,7 +237,7 @@ void RtMidiBackend::closeInput()
 bool RtMidiBackend::openOutput(const std::string& name)
 {
     closeOutput();
-    return watcher_->connectable(name) && openByName(*out_, name, "out", jack_, clientName_);
+    return openByName(*out_, name, "out", jack_, clientName_);
 }
 
 void RtMidiBackend::closeOutput()

@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
-#include <utility>
 
 namespace {
 
@@ -101,23 +100,20 @@ struct Surface {
     std::vector<Bytes> heard;
 };
 
-// A surface as a plain JACK client, "gone:faders" out and "gone:leds" in, that registers its
-// ports before it activates and closes without taking them away first.
+// A surface as a plain JACK client, "gone:faders" out and "gone:leds" in, that closes
+// without taking its ports away first.
 class WholeClientSurface {
 public:
-    explicit WholeClientSurface(bool active = true)
+    WholeClientSurface()
     {
         jack_status_t status{};
         client_ = jack_client_open("gone", JackNoStartServer, &status);
         if (client_) {
             jack_port_register(client_, "faders", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
             jack_port_register(client_, "leds", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-            if (active) {
-                activate();
-            }
+            jack_activate(client_);
         }
     }
-    void activate() { jack_activate(client_); }
     ~WholeClientSurface()
     {
         if (client_) {
@@ -254,31 +250,6 @@ TEST_F(RtMidiOnJack, ThePortsReadWhenAnnouncedFollowAWholeClientAwayAndBack)
     EXPECT_TRUE(gone) << "the surface's ports still read as there";
     surface = std::make_unique<WholeClientSurface>();
     EXPECT_TRUE(quendal::testing::processEventsUntil(listed, kPatience));
-}
-
-// JACK connects no port of a client that has not activated yet, and a client's ports are
-// listed from their registration on: such a port must not count as open. Its activation is
-// announced, and opening on an announcement, as a link does, then works.
-TEST_F(RtMidiOnJack, APortOfAClientNotYetActiveIsNotOpenUntilTheActivationIsAnnounced)
-{
-    WholeClientSurface surface(false);
-    ASSERT_TRUE(surface.opened());
-    ASSERT_TRUE(quendal::testing::processEventsUntil(
-        [&] { return contains(backend->inputs(), "gone:faders") && contains(backend->outputs(), "gone:leds"); }, kPatience));
-    EXPECT_FALSE(backend->openInput("gone:faders"));
-    EXPECT_FALSE(backend->openOutput("gone:leds"));
-    surface.activate();
-    bool inputOpen = false;
-    bool outputOpen = false;
-    EXPECT_TRUE(quendal::testing::processEventsUntil(
-        [&] {
-            if (std::exchange(portChanges, 0) > 0) {
-                inputOpen = inputOpen || backend->openInput("gone:faders");
-                outputOpen = outputOpen || backend->openOutput("gone:leds");
-            }
-            return inputOpen && outputOpen;
-        },
-        kPatience));
 }
 
 TEST_F(RtMidiOnJack, TheServicePlaysTheDeskFromTheSurfaceAndFollowsItsPortAway)
