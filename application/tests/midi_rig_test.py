@@ -109,8 +109,7 @@ class Surface:
         import jack
         self.full = jack.JackError
         self.client = server.client(SURFACE)
-        self.out = self.client.midi_outports.register("out")
-        self.input = self.client.midi_inports.register("in")
+        self.out = self.input = None
         self.lock = threading.Lock()
         self.queue = collections.deque()
         self.sent = []
@@ -119,10 +118,17 @@ class Surface:
         self.xruns = 0
         self.client.set_process_callback(self.process)
         self.client.set_xrun_callback(self.xrun)
+        # Up before its ports, as the bridge a plugged-in device appears through is: JACK
+        # connects no port of a client that has not activated, and the desk, which opens a
+        # port once it is listed, would take the refusal for a connection.
         self.client.activate()
+        self.out = self.client.midi_outports.register("out")
+        self.input = self.client.midi_inports.register("in")
 
     def process(self, frames):
         cycle = time.time()
+        if self.out is None or self.input is None:
+            return
         self.out.clear_buffer()
         with self.lock:
             for _, data in self.input.incoming_midi_events():
@@ -326,8 +332,8 @@ def case_unplug(server, surface, desk, level77):
     check("return: the desk logs one line for each port that came back",
           sorted(back) == [f"MIDI {SURFACE_IN}: output back", f"MIDI {SURFACE_OUT}: input back"], f"{back}")
     check("return: the desk's ports are connected to the surface again", rig.wait_until(surface.connected, 5))
-    # What the desk sends the moment the output opens can miss a port JACK has only just
-    # connected; the rig reports it rather than checks it.
+    # What the desk sends as the output opens can miss a port JACK has only just connected
+    # (the first cycles of a new connection may carry nothing); reported, not checked.
     time.sleep(0.1)
     print(f"return: the surface heard {len(last_ccs(surface.heard_since(0)))} of the 24 lever levels sent as the "
           f"output opened again")
@@ -500,12 +506,12 @@ def main():
     try:
         server = JackServer()
         surface = Surface(server)
-        # Started now, so that its start overlaps the scripted desk's.
-        idle = IdleProgram()
         rig.write_preferences(config, {"midi.enabled": "1", "midi.api": "jack", "midi.input": SURFACE_OUT,
                                        "midi.output": SURFACE_IN, "midi.profile": "Generic", "desk.resume": "0"})
         receiver = LanBoxReceiver()
         desk = rig.Desk(PROGRAM, RESOURCES, config, "--artnet-broadcast", LANBOX_RECEIVER, "--lanbox-bind", "127.0.0.1")
+        # Started once the desk is up, so that its start overlaps the desk's first commands.
+        idle = IdleProgram()
         desk.do("tab Connect")
         desk.do(f"field port {receiver.port}")
         desk.do(f"field address {LANBOX_RECEIVER}")
