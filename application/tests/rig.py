@@ -5,7 +5,8 @@ namespace rig of dmx_interop_test.py lives):
 
   checks     check() prints and counts a named check and lets the run go on; require()
              ends the run with a Failure; outcome() prints the count and gives the status.
-  waiting    wait_until() polls a condition; read_line() reads one line within a deadline.
+  waiting    wait_until() polls a condition; read_line() reads one line within a deadline;
+             end_process() ends a process, by force when it does not end when asked.
   figures    percentile() and figures() for the times the rigs print.
   addresses  free_port() on loopback.
   the desk   write_preferences() prepares a configuration; Desk drives quendal_scripted_desk (the whole application on Qt's offscreen
@@ -21,6 +22,7 @@ import contextlib
 import os
 import re
 import select
+import signal
 import socket
 import struct
 import subprocess
@@ -84,6 +86,17 @@ def read_line(stream, what, deadline_s=ANSWER_DEADLINE_S):
     if not select.select([stream], [], [], deadline_s)[0]:
         raise Failure(f"no {what} within {deadline_s} s")
     return stream.readline().rstrip("\n")
+
+
+def end_process(process, deadline_s=10):
+    """Asks a process to end with SIGTERM, and kills it when it has not within the deadline."""
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=deadline_s)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def percentile(values, p):
@@ -292,6 +305,12 @@ class LanBoxReceiver:
         with self.lock:
             return [d.data for d in self.received]
 
+    def write_arrival(self, first, channel, deadline_s):
+        """When the first write to the channel from the first-th datagram on arrived, looked for
+        closely enough to add little to what it times; None when none comes in time."""
+        return wait_until(lambda: next((d.when for d in self.since(first) if len(d.data) == 12 and d.data[9] == channel),
+                                       None), deadline_s, 0.0002)
+
     def wait_for(self, count, deadline_s=5.0, read_on_s=0.0):
         """Every datagram so far once count have come or the deadline passed; read_on_s more
         of reading afterwards lets an extra one show."""
@@ -328,10 +347,4 @@ class VirtualDisplay:
         self.name = ":" + number
 
     def close(self):
-        if self.server.poll() is None:
-            self.server.terminate()
-            try:
-                self.server.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait()
+        end_process(self.server)

@@ -6,16 +6,21 @@
 #include "quendal/ui/MainWindow.h"
 #include "quendal/ui/desk/DeskView.h"
 #include "quendal/ui/tabs/ConnectTab.h"
+#include "quendal/ui/EventLogController.h"
 #include "quendal/ui/widgets/ContactorButton.h"
 #include "quendal/ui/widgets/DimmerLeverWidget.h"
 #include "quendal/ui/widgets/RefreshingComboBox.h"
+#include "quendal/ui/widgets/RotaryWheelWidget.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -25,6 +30,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 namespace quendal::application {
 
@@ -59,6 +66,24 @@ QString pickRow(QComboBox& popup, int row)
     QTest::mouseMove(list->viewport(), QPoint(list->viewport()->width() / 2, list->visualRect(index).center().y()));
     QTest::keyClick(list, Qt::Key_Return);
     return QStringLiteral("ok %1").arg(popup.currentText());
+}
+
+// Notches of a mouse wheel over the widget: toward the user when positive, away when negative.
+void turnMouseWheel(QWidget& widget, int notches)
+{
+    const QPoint middle = widget.rect().center();
+    const int delta = notches > 0 ? -QWheelEvent::DefaultDeltasPerStep : QWheelEvent::DefaultDeltasPerStep;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        QWheelEvent wheel(QPointF(middle), QPointF(widget.mapToGlobal(middle)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&widget, &wheel);
+    }
+}
+
+// One answer line: the line feeds a text may hold read as " / ".
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral(" / "));
 }
 
 } // namespace
@@ -144,6 +169,24 @@ QString DeskScript::perform(const QStringList& words)
     }
     if (command == QLatin1String("lever")) {
         return moveLever(argument(1).toInt(), words.mid(2));
+    }
+    if (command == QLatin1String("wheel")) {
+        return turnWheel(argument(1), argument(2).toInt());
+    }
+    if (command == QLatin1String("clutch")) {
+        return setClutch(argument(1).toInt(), argument(2));
+    }
+    if (command == QLatin1String("click")) {
+        return clickButton(argument(1));
+    }
+    if (command == QLatin1String("tick")) {
+        return tick(argument(1), argument(2));
+    }
+    if (command == QLatin1String("shown")) {
+        return shownText(argument(1));
+    }
+    if (command == QLatin1String("log")) {
+        return logLines(words.mid(1).join(QLatin1Char(' ')));
     }
     if (command == QLatin1String("switch")) {
         return clickSwitch(argument(1), argument(2).toInt());
@@ -300,17 +343,78 @@ QString DeskScript::moveLever(int dimmer, const QStringList& how)
         QTest::mouseMove(&lever, far);
         QTest::mouseRelease(&lever, Qt::LeftButton, {}, far);
     } else if (how.front() == QLatin1String("wheel") && how.size() == 2) {
-        for (int notch = 0; notch < how[1].toInt(); ++notch) {
-            // Toward the user: Qt's delta is negative.
-            QWheelEvent wheel(QPointF(middle), QPointF(lever.mapToGlobal(middle)), QPoint(),
-                              QPoint(0, -ui::DimmerLeverWidget::kAngleDeltaPerStep), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(&lever, &wheel);
-        }
+        turnMouseWheel(lever, how[1].toInt());
     } else {
         return QStringLiteral("error lever %1 %2").arg(dimmer).arg(how.join(QLatin1Char(' ')));
     }
     return QStringLiteral("ok %1").arg(lever.dimmer().value());
+}
+
+QString DeskScript::turnWheel(const QString& which, int notches)
+{
+    const int index = which == QLatin1String("master") ? 0 : which.toInt();
+    if (index < 0 || index > desk::kBankCount || (index == 0 && which != QLatin1String("master"))) {
+        return QStringLiteral("error no wheel %1").arg(which);
+    }
+    ui::RotaryWheelWidget& wheel = *run_.mainWindow().deskView().wheel(index);
+    turnMouseWheel(wheel, notches);
+    return QStringLiteral("ok %1").arg(wheel.accessibleValue().toString());
+}
+
+QString DeskScript::setClutch(int bank, const QString& gearing)
+{
+    const std::optional<desk::ClutchGearing> wanted = gearing == QLatin1String("up")     ? desk::ClutchGearing::up
+                                                      : gearing == QLatin1String("free") ? desk::ClutchGearing::free
+                                                      : gearing == QLatin1String("down") ? desk::ClutchGearing::down
+                                                                                          : std::optional<desk::ClutchGearing>();
+    if (bank < 1 || bank > desk::kBankCount || !wanted) {
+        return QStringLiteral("error clutch %1 %2").arg(bank).arg(gearing);
+    }
+    QRadioButton& button = *run_.mainWindow().deskView().clutchButton(bank, *wanted);
+    click(button);
+    return button.isChecked() ? QStringLiteral("ok %1").arg(gearing) : QStringLiteral("error the clutch did not move");
+}
+
+QString DeskScript::clickButton(const QString& name)
+{
+    auto* button = run_.mainWindow().findChild<QAbstractButton*>(name);
+    if (button == nullptr || !button->isVisible()) {
+        return QStringLiteral("error no button %1 shown").arg(name);
+    }
+    click(*button);
+    return QStringLiteral("ok %1").arg(button->text());
+}
+
+QString DeskScript::tick(const QString& name, const QString& state)
+{
+    auto* box = run_.mainWindow().findChild<QCheckBox*>(name);
+    if (box == nullptr || (state != QLatin1String("on") && state != QLatin1String("off"))) {
+        return QStringLiteral("error tick %1 %2").arg(name, state);
+    }
+    if (box->isChecked() != (state == QLatin1String("on"))) {
+        click(*box);
+    }
+    return QStringLiteral("ok %1").arg(box->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
+}
+
+QString DeskScript::shownText(const QString& name) const
+{
+    QWidget* widget = run_.mainWindow().findChild<QWidget*>(name);
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        text = label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        text = button->text();
+    } else {
+        return QStringLiteral("error no label or button %1").arg(name);
+    }
+    return QStringLiteral("ok %1\t%2").arg(oneLine(text), oneLine(widget->toolTip()));
+}
+
+QString DeskScript::logLines(const QString& holding) const
+{
+    const QStringList lines = run_.log().logText().split(QLatin1Char('\n')).filter(holding);
+    return QStringLiteral("ok %1%2").arg(lines.size()).arg(lines.isEmpty() ? QString() : QLatin1Char('\t') + lines.join(QLatin1Char('\t')));
 }
 
 QString DeskScript::clickSwitch(const QString& position, int index)

@@ -30,10 +30,17 @@ class DeskApplication;
 //   dmxusb-port PATH         takes "Other…" in the DMX USB box's port pop-up and types PATH
 //   wait-row IP OUTPUT       waits up to 10 s for that destination, then clicks its row
 //   lever D full|zero        drags lever D far up or far down
-//   lever D wheel N          turns the mouse wheel N notches toward the user over lever D
+//   lever D wheel N          turns the mouse wheel N notches toward the user over lever D (N < 0: away)
+//   wheel master|B N         the same over the grand master or bank B's shaft wheel
+//   clutch B up|free|down    clicks that gearing in bank B's clutch box
 //   switch on|dim|off S      clicks contactor S (1-24 dimmers, 25-30 shafts, 31 master)
 //   field port|address TEXT  clicks the LanBox field, selects all and types TEXT
 //   field sacn-universe|sacn-priority|sacn-address TEXT  the same in the sACN box
+//   click NAME               clicks the shown button of that object name
+//   tick NAME on|off         clicks the check box of that object name unless it is so already
+//   shown NAME               the text of the label or button of that object name, a tab, then
+//                            its tool tip (line feeds in either as " / ")
+//   log TEXT                 how many lines of the event log hold TEXT, then each, tab-separated
 //   levels                   the 24 levers as their widgets show them, then the 24 lamps' levels
 //   title                    the main window's title
 //   quit                     File > Quit; the program ends once the window has closed
@@ -59,6 +66,12 @@ private:
     QString typeDmxUsbPath(const QString& path);
     QString waitForRow(const QString& address, const QString& output);
     QString moveLever(int dimmer, const QStringList& how);
+    QString turnWheel(const QString& which, int notches);
+    QString setClutch(int bank, const QString& gearing);
+    QString clickButton(const QString& name);
+    QString tick(const QString& name, const QString& state);
+    QString shownText(const QString& name) const;
+    QString logLines(const QString& holding) const;
     QString clickSwitch(const QString& position, int index);
     QString typeInField(const QString& field, const QString& text);
     QString levels() const;

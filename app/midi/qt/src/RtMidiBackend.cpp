@@ -30,6 +30,16 @@ public:
         }
         jack_set_port_registration_callback(
             client_, [](jack_port_id_t, int, void* self) { static_cast<JackPortWatcher*>(self)->changed_(); }, this);
+        // JACK 2 announces a port that goes before its port list drops it: the list changes at
+        // the server's next cycle, which then announces the new graph. Only then does a port
+        // that went read as gone.
+        jack_set_graph_order_callback(
+            client_,
+            [](void* self) {
+                static_cast<JackPortWatcher*>(self)->changed_();
+                return 0;
+            },
+            this);
         jack_activate(client_);
     }
     ~JackPortWatcher() override

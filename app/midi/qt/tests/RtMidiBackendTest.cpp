@@ -100,6 +100,34 @@ struct Surface {
     std::vector<Bytes> heard;
 };
 
+// A surface as a plain JACK client, "gone:faders" out and "gone:leds" in, that closes
+// without taking its ports away first.
+class WholeClientSurface {
+public:
+    WholeClientSurface()
+    {
+        jack_status_t status{};
+        client_ = jack_client_open("gone", JackNoStartServer, &status);
+        if (client_) {
+            jack_port_register(client_, "faders", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+            jack_port_register(client_, "leds", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+            jack_activate(client_);
+        }
+    }
+    ~WholeClientSurface()
+    {
+        if (client_) {
+            jack_client_close(client_);
+        }
+    }
+    WholeClientSurface(const WholeClientSurface&) = delete;
+    WholeClientSurface& operator=(const WholeClientSurface&) = delete;
+    bool opened() const { return client_ != nullptr; }
+
+private:
+    jack_client_t* client_ = nullptr;
+};
+
 // The machine may be busy: JACK's dummy driver is not real time.
 constexpr std::chrono::milliseconds kPatience(5000);
 
@@ -128,7 +156,11 @@ protected:
             onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             received.insert(received.end(), bytes.begin(), bytes.end());
         };
-        backend->portsChanged = [this] { ++portChanges; };
+        backend->portsChanged = [this] {
+            ++portChanges;
+            inputsWhenAnnounced = backend->inputs();
+            outputsWhenAnnounced = backend->outputs();
+        };
     }
 
     static inline JackServer* server = nullptr;
@@ -136,6 +168,9 @@ protected:
     Bytes received;
     bool onUiThread = true;
     int portChanges = 0;
+    // The ports as a link reads them when it is told they changed.
+    std::vector<std::string> inputsWhenAnnounced;
+    std::vector<std::string> outputsWhenAnnounced;
 };
 
 TEST_F(RtMidiOnJack, AutoFindsJackAndTheSurfacesBytesArriveWholeInOrderOnTheUiThread)
@@ -191,6 +226,30 @@ TEST_F(RtMidiOnJack, APortGoingAndComingBackIsAnnounced)
     surface = std::make_unique<Surface>();
     EXPECT_TRUE(quendal::testing::processEventsUntil([&] { return portChanges > 0; }, kPatience));
     EXPECT_TRUE(contains(backend->inputs(), "surface:faders"));
+}
+
+// A link reads the ports when it is told they changed, and only then: the last word after
+// a surface goes or returns must list its ports as they now are. The surface goes the way a
+// program or an unplugged device's bridge does, the whole client with its ports.
+TEST_F(RtMidiOnJack, ThePortsReadWhenAnnouncedFollowAWholeClientAwayAndBack)
+{
+    const auto listed = [this] {
+        return contains(inputsWhenAnnounced, "gone:faders") && contains(outputsWhenAnnounced, "gone:leds");
+    };
+    const auto unlisted = [this] {
+        return !contains(inputsWhenAnnounced, "gone:faders") && !contains(outputsWhenAnnounced, "gone:leds");
+    };
+    auto surface = std::make_unique<WholeClientSurface>();
+    ASSERT_TRUE(surface->opened());
+    ASSERT_TRUE(quendal::testing::processEventsUntil(listed, kPatience));
+    // Closed on a thread of its own, as another program's client goes: JACK's close waits for
+    // the server's next cycle, and the UI thread must be free to hear the announcements before it.
+    std::thread closing([&surface] { surface.reset(); });
+    const bool gone = quendal::testing::processEventsUntil(unlisted, kPatience);
+    closing.join();
+    EXPECT_TRUE(gone) << "the surface's ports still read as there";
+    surface = std::make_unique<WholeClientSurface>();
+    EXPECT_TRUE(quendal::testing::processEventsUntil(listed, kPatience));
 }
 
 TEST_F(RtMidiOnJack, TheServicePlaysTheDeskFromTheSurfaceAndFollowsItsPortAway)

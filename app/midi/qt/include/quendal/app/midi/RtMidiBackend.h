@@ -22,8 +22,9 @@ class PortWatcher;
 // The ALSA sequencer or JACK through RtMidi. RtMidi reads on a thread of its own (JACK's
 // process thread or its ALSA reader); that thread only appends the raw bytes to a queue and,
 // when the queue was empty, posts one call to the UI thread, which takes everything waiting
-// at once. A watcher on the system's port announcements (JACK's registration callback, the
-// ALSA sequencer's announce port under a QSocketNotifier) posts portsChanged the same way.
+// at once. A watcher on the system's port announcements (JACK's registration and graph-order
+// callbacks, the ALSA sequencer's announce port under a QSocketNotifier) posts portsChanged
+// the same way.
 // No timer runs: with nothing arriving the UI thread is never woken.
 class RtMidiBackend final : public MidiBackend {
 public:
