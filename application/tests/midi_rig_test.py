@@ -332,11 +332,14 @@ def case_unplug(server, surface, desk, level77):
     check("return: the desk logs one line for each port that came back",
           sorted(back) == [f"MIDI {SURFACE_IN}: output back", f"MIDI {SURFACE_OUT}: input back"], f"{back}")
     check("return: the desk's ports are connected to the surface again", rig.wait_until(surface.connected, 5))
-    # What the desk sends as the output opens can miss a port JACK has only just connected
-    # (the first cycles of a new connection may carry nothing); reported, not checked.
-    time.sleep(0.1)
-    print(f"return: the surface heard {len(last_ccs(surface.heard_since(0)))} of the 24 lever levels sent as the "
-          f"output opened again")
+    # The first cycles of a new connection may carry nothing; the desk tells the surface
+    # everything again once the connection has settled.
+    rig.wait_until(lambda: len(last_ccs(surface.heard_since(0))) >= 24, 3, 0.02)
+    told = last_ccs(surface.heard_since(0))
+    shown = desk.levers()
+    carried("return: the surface is told every lever's level again",
+            sorted(told) == list(range(1, 25)) and all(feedback_matches(told[d], shown[d - 1]) for d in told),
+            f"{len(told)} of the 24 levers: {told}; the desk shows {shown}")
     surface.send(cc(3, 77))
     levers = desk.wait_for_levers(lambda l: l[2] == level77)
     carried("return: a CC plays the desk again", levers[2] == level77, f"levers {levers}")

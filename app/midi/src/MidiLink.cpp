@@ -15,10 +15,16 @@ bool has(const std::vector<std::string>& names, const std::string& name)
 
 MidiLink::MidiLink(MidiBackend& backend, MidiDeskPort& desk, const MonotonicClock& clock, TimerFactory& timers,
                    LogLine log)
-    : backend_(backend), desk_(desk), clock_(clock), timers_(timers), log_(std::move(log))
+    : backend_(backend), desk_(desk), clock_(clock), timers_(timers), log_(std::move(log)),
+      settled_(timers.createTimer())
 {
     backend_.received = [this](std::span<const std::uint8_t> bytes) { received(bytes); };
     backend_.portsChanged = [this] { portsChanged(); };
+    settled_->setCallback([this] {
+        if (surface_ && outputOpen_) {
+            surface_->sendEverything();
+        }
+    });
 }
 
 MidiLink::~MidiLink()
@@ -68,7 +74,11 @@ void MidiLink::openWhatIsThere()
         log_("MIDI " + settings_.output + ": " + (outputWasOpen_ ? "output back" : "output opened"));
         outputWasOpen_ = true;
         // A surface just plugged in shows whatever it showed before: every control is told.
+        // JACK makes a new connection at the start of one of its cycles, and what was sent in
+        // the cycles before is lost; so every control is told again once the connection has
+        // settled. Told the value it already shows, a control does not move.
         surface_->sendEverything();
+        settled_->startSingleShot(kOutputSettleMs);
     }
 }
 

@@ -47,6 +47,13 @@ TEST_F(MidiLinkTest, APortThatGoesIsClosedAndOpenedAgainByNameWhenItReturnsWithO
     EXPECT_EQ(backend.sent.size(), 48u) << "a surface plugged in is sent every control's value";
     backend.surfaceSends({0xB0, 1, 127});
     EXPECT_EQ(desk.log, (Lines{"lever 1 255"}));
+    backend.sent.clear();
+    clock.advanceMs(kOutputSettleMs);
+    ASSERT_EQ(backend.sent.size(), 48u) << "a port just connected is told everything again once it has settled";
+    EXPECT_EQ(backend.sent.front(), (Bytes{0xB0, 1, 127})) << "with the desk's values as they are now";
+    backend.sent.clear();
+    clock.advanceMs(10 * kOutputSettleMs);
+    EXPECT_TRUE(backend.sent.empty()) << "only once";
 
     backend.unplug("Surface");
     EXPECT_TRUE(backend.openedInput.empty());
@@ -54,8 +61,15 @@ TEST_F(MidiLinkTest, APortThatGoesIsClosedAndOpenedAgainByNameWhenItReturnsWithO
     backend.unplug("Other");
     backend.plug("Surface");
     EXPECT_TRUE(link.inputOpen());
+    backend.unplug("Surface");
+    backend.sent.clear();
+    clock.advanceMs(kOutputSettleMs);
+    EXPECT_TRUE(backend.sent.empty()) << "a port gone before it settled is sent nothing";
+    backend.plug("Surface");
     EXPECT_EQ(log, (Lines{"MIDI Surface: input opened with the profile Generic", "MIDI Surface: output opened",
                           "MIDI Surface: input gone, opened again when it returns",
+                          "MIDI Surface: output gone, opened again when it returns", "MIDI Surface: input back",
+                          "MIDI Surface: output back", "MIDI Surface: input gone, opened again when it returns",
                           "MIDI Surface: output gone, opened again when it returns", "MIDI Surface: input back",
                           "MIDI Surface: output back"}));
     EXPECT_EQ(link.status(), "Playing from Surface");

@@ -78,6 +78,12 @@ private:
     // Whether the port was open once: its return is logged, its first opening is not news.
     bool inputWasOpen_ = false;
     bool outputWasOpen_ = false;
+    // Tells a newly opened output everything once more when its connection has settled.
+    std::unique_ptr<Timer> settled_;
 };
+
+// How long after a port opens the surface is told everything again: a few of JACK's longest
+// cycles.
+inline constexpr std::int64_t kOutputSettleMs = 250;
 
 } // namespace quendal::app::midi
