@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -277,9 +278,19 @@ TEST_F(RtMidiOnJack, TheServicePlaysTheDeskFromTheSurfaceAndFollowsItsPortAway)
         quendal::testing::processEventsUntil([&] { return !desk.log.empty(); }, std::chrono::milliseconds(100));
     }
     EXPECT_EQ(desk.log, (std::vector<std::string>{"lever 1 255"}));
-    EXPECT_TRUE(quendal::testing::processEventsUntil([&] { return surface->heardSoFar().size() >= 48; }, kPatience))
+    // What went in the connection's first cycles may be lost; everything is sent again once
+    // it has settled.
+    clock.advanceMs(kOutputSettleMs);
+    const auto controlsHeard = [&] {
+        std::set<std::pair<std::uint8_t, std::uint8_t>> controls;
+        for (const Bytes& message : surface->heardSoFar()) {
+            controls.emplace(message.at(0), message.at(1));
+        }
+        return controls.size();
+    };
+    EXPECT_TRUE(quendal::testing::processEventsUntil([&] { return controlsHeard() >= 48; }, kPatience))
         << "the surface was sent every control's value when its port was opened";
-    clock.advanceMs(30); // past the feedback's spacing since the first values went
+    clock.advanceMs(30); // past the feedback's spacing since the values went again
     desk.otherHandSetsLever(2, 255);
     EXPECT_TRUE(quendal::testing::processEventsUntil(
         [&] { return !surface->heardSoFar().empty() && surface->heardSoFar().back() == Bytes{0xB0, 2, 127}; }, kPatience));
