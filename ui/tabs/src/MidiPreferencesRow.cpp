@@ -77,6 +77,18 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     // Room for the longest thing learning says, so that the window neither clips nor jumps.
     learnStatus_->setMinimumSize(380, learnStatus_->fontMetrics().lineSpacing() * 3);
     learnStatus_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The desk's levers and wheels take no keyboard focus, and a screen reader's press on a
+    // lock works it: here every control can be picked without the mouse.
+    deskControl_ = new QComboBox;
+    deskControl_->setObjectName(QStringLiteral("PopupMenuMidiDeskControl"));
+    deskControl_->setAccessibleName(QStringLiteral("Desk control to learn"));
+    deskControls_ = app::midi::learnableControls();
+    deskControl_->addItem(QStringLiteral("Click it on the desk"));
+    for (const app::midi::DeskPick& pick : deskControls_) {
+        deskControl_->addItem(QString::fromStdString(app::midi::controlName(pick)));
+    }
+    auto* deskControlLabel = new QLabel(QStringLiteral("Desk control"));
+    deskControlLabel->setBuddy(deskControl_);
     showLearning(false, {});
 
     auto* form = new QFormLayout;
@@ -88,6 +100,9 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     // The learning's text spans the window: a refusal says what to try instead, at length.
     auto* learnRow = new QHBoxLayout;
     learnRow->addWidget(learn_);
+    learnRow->addSpacing(12);
+    learnRow->addWidget(deskControlLabel);
+    learnRow->addWidget(deskControl_);
     learnRow->addStretch();
     form->addRow(learnRow);
     form->addRow(learnStatus_);
@@ -115,6 +130,11 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
             handler();
         }
     });
+    connect(deskControl_, &QComboBox::activated, this, [this](int index) {
+        if (learning_ && index > 0 && learnPicked) {
+            learnPicked(deskControls_[static_cast<std::size_t>(index - 1)]);
+        }
+    });
 }
 
 void MidiSurfaceDialog::showLearning(bool learning, const std::string& status)
@@ -125,6 +145,12 @@ void MidiSurfaceDialog::showLearning(bool learning, const std::string& status)
         learn_->setText(learning ? QStringLiteral("Cancel") : QStringLiteral("Learn\u2026"));
         learn_->setAccessibleName(learning ? QStringLiteral("Cancel learning")
                                            : QStringLiteral("Learn: map a desk control to a surface control"));
+        // Each learning starts from the desk; a control chosen in the last one is no longer picked.
+        deskControl_->setEnabled(learning);
+        if (!learning) {
+            const QSignalBlocker quiet(deskControl_);
+            deskControl_->setCurrentIndex(0);
+        }
     }
     const QString shown = QString::fromStdString(status);
     if (learnStatus_->text() != shown) {
