@@ -1,16 +1,22 @@
 #include "quendal/ui/tabs/MidiPreferencesRow.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 namespace quendal::ui {
 
@@ -44,6 +50,15 @@ void showItems(QComboBox& box, const std::vector<std::string>& items, int chosen
         const QSignalBlocker quiet(box);
         box.setCurrentIndex(chosen);
     }
+}
+
+// A key that, on a closed pop-up, moves to another entry, and so would choose it.
+bool stepsThrough(const QKeyEvent& key)
+{
+    static constexpr std::array<int, 6> steps{Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                                              Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+    return std::find(steps.begin(), steps.end(), key.key()) != steps.end() ||
+           (!key.text().isEmpty() && key.text().front().isLetterOrNumber());
 }
 
 void showText(QLabel& label, const std::string& text, const std::string& toolTip)
@@ -135,6 +150,7 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
             learnPicked(deskControls_[static_cast<std::size_t>(index - 1)]);
         }
     });
+    deskControl_->installEventFilter(this);
 }
 
 void MidiSurfaceDialog::showLearning(bool learning, const std::string& status)
@@ -177,6 +193,22 @@ void MidiSurfaceDialog::show(const app::midi::MidiBoxState& state)
 
 bool MidiSurfaceDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == deskControl_) {
+        // Stepping through the closed pop-up would pick each control passed on the way, and a
+        // surface control already moved would be learned for the first of them: the list opens
+        // instead, where moving picks nothing and Return picks the one chosen.
+        if (event->type() == QEvent::Wheel) {
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && stepsThrough(*static_cast<QKeyEvent*>(event))) {
+            deskControl_->showPopup();
+            if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+                QCoreApplication::sendEvent(deskControl_->view(), event); // typing finds the entry
+            }
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress && portsWanted) {
         portsWanted();
     }

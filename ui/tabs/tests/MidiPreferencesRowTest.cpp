@@ -5,10 +5,12 @@
 #include "quendal/testing/TemporaryFolder.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -133,11 +135,27 @@ TEST(MidiSurfaceLearn, TheDeskControlPopUpPicksOnlyWhileLearningAndStartsEachLea
     emit controls.activated(0);
     EXPECT_EQ(picks.size(), chosen) << "the first entry only points at the desk";
 
-    // From the keyboard alone, as a user without a mouse chooses.
+    // From the keyboard alone: stepping or typing on the closed pop-up opens its list and picks
+    // nothing on the way, or a surface control moved first would go to the first entry passed.
     controls.setFocus();
+    for (const auto key : {Qt::Key_Down, Qt::Key_End, Qt::Key_G}) {
+        QTest::keyClick(&controls, key);
+        EXPECT_TRUE(controls.view()->isVisible()) << "key " << key;
+        EXPECT_EQ(picks.size(), chosen) << "key " << key;
+        controls.hidePopup();
+    }
+    controls.setCurrentIndex(0);
     QTest::keyClick(&controls, Qt::Key_Down);
+    QTest::keyClick(controls.view(), Qt::Key_Down);
+    QTest::keyClick(controls.view(), Qt::Key_Down);
+    EXPECT_EQ(picks.size(), chosen) << "moving in the open list picks nothing";
+    QTest::keyClick(controls.view(), Qt::Key_Return);
     ASSERT_EQ(picks.size(), chosen + 1);
-    EXPECT_EQ(picks.back(), (DeskPick{Action::lever, 1}));
+    EXPECT_EQ(picks.back(), (DeskPick{Action::lever, 2}));
+    QWheelEvent turn({5, 5}, controls.mapToGlobal(QPoint(5, 5)), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&controls, &turn);
+    EXPECT_EQ(picks.size(), chosen + 1) << "a mouse wheel passing over picks nothing";
 
     dialog.showLearning(false, "Learned CC 7 on channel 1 for Dimmer 1 lever");
     EXPECT_EQ(controls.currentIndex(), 0);
