@@ -236,6 +236,7 @@ void DeskApplication::bindMidiRow(ui::MidiPreferencesRow& row)
                                                               : app::midi::Action::wheel;
         midi.learnPicked(app::midi::DeskPick{action, number});
     };
+    dialog.learnPicked = [&midi](const app::midi::DeskPick& pick) { midi.learnPicked(pick); };
     row.allowToggled = [&logic](bool allowed) { logic.allowToggled(allowed); };
     dialog.apiChosen = [&logic](int index) { logic.apiChosen(index); };
     dialog.inputChosen = [&logic](int index) { logic.inputChosen(index); };
@@ -285,6 +286,7 @@ DeskApplication::~DeskApplication()
     midiRow_->dialog().portsWanted = nullptr;
     midiRow_->dialog().learnWanted = nullptr;
     midiRow_->dialog().learnCancelled = nullptr;
+    midiRow_->dialog().learnPicked = nullptr;
     midiPicker_->picked = nullptr;
     midiPicker_->cancelled = nullptr;
     // The desk view takes the picker with it; the keys must not reach it meanwhile.

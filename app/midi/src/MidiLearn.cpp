@@ -71,6 +71,20 @@ std::string controlName(const DeskPick& pick)
     return std::string(desk::bankInfo(pick.number).logName) + " shaft wheel";
 }
 
+std::vector<DeskPick> learnableControls()
+{
+    std::vector<DeskPick> controls;
+    for (const Action action : {Action::lever, Action::lock}) {
+        for (int dimmer = 1; dimmer <= desk::kDimmerCount; ++dimmer) {
+            controls.push_back(DeskPick{action, dimmer});
+        }
+    }
+    for (int wheel = kGrandMaster; wheel <= desk::kBankCount; ++wheel) {
+        controls.push_back(DeskPick{Action::wheel, wheel});
+    }
+    return controls;
+}
+
 std::string messageName(const MidiMessage& message)
 {
     const std::string channel = " on channel " + std::to_string(message.channel + 1);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -218,6 +219,40 @@ INSTANTIATE_TEST_SUITE_P(
         LearnCase{"ShaftWheelOffThePage", "Mackie Control", 1, {Action::wheel, 1}, ccBytes(0, 70, 2), std::nullopt,
                   "The Red shaft wheel is not on the surface's page 2 (banks 3-4)"}),
     [](const ::testing::TestParamInfo<LearnCase>& learnCase) { return std::string(learnCase.param.name); });
+
+TEST(Learning, EveryDeskControlIsListedOnceInTheDesksOrderAndEachCanBeLearned)
+{
+    const std::vector<DeskPick> controls = learnableControls();
+    ASSERT_EQ(controls.size(), 55u) << "24 levers, 24 locks, the grand master and six shaft wheels";
+    const struct {
+        std::size_t at;
+        std::string name;
+    } named[] = {
+        {0, "Dimmer 1 lever"},      {23, "Dimmer 24 lever"}, {24, "Dimmer 1 lock"},    {47, "Dimmer 24 lock"},
+        {48, "Grand master wheel"}, {49, "Red shaft wheel"}, {54, "Aux 2 shaft wheel"},
+    };
+    for (const auto& [at, name] : named) {
+        EXPECT_EQ(controlName(controls[at]), name) << "entry " << at;
+    }
+    std::set<std::string> names;
+    for (const DeskPick& pick : controls) {
+        names.insert(controlName(pick));
+    }
+    EXPECT_EQ(names.size(), controls.size()) << "two entries the user cannot tell apart";
+
+    // On a surface that covers the whole desk in one page, each listed control takes a control
+    // of its kind and works the very dimmer or wheel it names.
+    MidiProfile whole;
+    whole.pageSize = 24;
+    for (const DeskPick& pick : controls) {
+        const MidiMessage message{pick.action == Action::lock ? kNote : kCc, 0, 20, 1};
+        const auto learned = learnedBinding(whole, 0, pick, message);
+        const Binding* binding = std::get_if<Binding>(&learned);
+        ASSERT_NE(binding, nullptr) << controlName(pick) << ": " << std::get<std::string>(learned);
+        EXPECT_EQ(binding->action, pick.action) << controlName(pick);
+        EXPECT_EQ(binding->target, pick.number) << controlName(pick);
+    }
+}
 
 TEST(Learning, TheControlPlaysAtOnceButNotTheRestOfTheGestureThatTaughtIt)
 {

@@ -1,16 +1,22 @@
 #include "quendal/ui/tabs/MidiPreferencesRow.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 namespace quendal::ui {
 
@@ -46,6 +52,15 @@ void showItems(QComboBox& box, const std::vector<std::string>& items, int chosen
     }
 }
 
+// A key that, on a closed pop-up, moves to another entry, and so would choose it.
+bool stepsThrough(const QKeyEvent& key)
+{
+    static constexpr std::array<int, 6> steps{Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                                              Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+    return std::find(steps.begin(), steps.end(), key.key()) != steps.end() ||
+           (!key.text().isEmpty() && key.text().front().isLetterOrNumber());
+}
+
 void showText(QLabel& label, const std::string& text, const std::string& toolTip)
 {
     const QString shown = QString::fromStdString(text);
@@ -77,6 +92,18 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     // Room for the longest thing learning says, so that the window neither clips nor jumps.
     learnStatus_->setMinimumSize(380, learnStatus_->fontMetrics().lineSpacing() * 3);
     learnStatus_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The desk's levers and wheels take no keyboard focus, and a screen reader's press on a
+    // lock works it: here every control can be picked without the mouse.
+    deskControl_ = new QComboBox;
+    deskControl_->setObjectName(QStringLiteral("PopupMenuMidiDeskControl"));
+    deskControl_->setAccessibleName(QStringLiteral("Desk control to learn"));
+    deskControls_ = app::midi::learnableControls();
+    deskControl_->addItem(QStringLiteral("Click it on the desk"));
+    for (const app::midi::DeskPick& pick : deskControls_) {
+        deskControl_->addItem(QString::fromStdString(app::midi::controlName(pick)));
+    }
+    auto* deskControlLabel = new QLabel(QStringLiteral("Desk control"));
+    deskControlLabel->setBuddy(deskControl_);
     showLearning(false, {});
 
     auto* form = new QFormLayout;
@@ -88,6 +115,9 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
     // The learning's text spans the window: a refusal says what to try instead, at length.
     auto* learnRow = new QHBoxLayout;
     learnRow->addWidget(learn_);
+    learnRow->addSpacing(12);
+    learnRow->addWidget(deskControlLabel);
+    learnRow->addWidget(deskControl_);
     learnRow->addStretch();
     form->addRow(learnRow);
     form->addRow(learnStatus_);
@@ -115,6 +145,12 @@ MidiSurfaceDialog::MidiSurfaceDialog(QWidget* parent) : QDialog(parent)
             handler();
         }
     });
+    connect(deskControl_, &QComboBox::activated, this, [this](int index) {
+        if (learning_ && index > 0 && learnPicked) {
+            learnPicked(deskControls_[static_cast<std::size_t>(index - 1)]);
+        }
+    });
+    deskControl_->installEventFilter(this);
 }
 
 void MidiSurfaceDialog::showLearning(bool learning, const std::string& status)
@@ -125,6 +161,12 @@ void MidiSurfaceDialog::showLearning(bool learning, const std::string& status)
         learn_->setText(learning ? QStringLiteral("Cancel") : QStringLiteral("Learn\u2026"));
         learn_->setAccessibleName(learning ? QStringLiteral("Cancel learning")
                                            : QStringLiteral("Learn: map a desk control to a surface control"));
+        // Each learning starts from the desk; a control chosen in the last one is no longer picked.
+        deskControl_->setEnabled(learning);
+        if (!learning) {
+            const QSignalBlocker quiet(deskControl_);
+            deskControl_->setCurrentIndex(0);
+        }
     }
     const QString shown = QString::fromStdString(status);
     if (learnStatus_->text() != shown) {
@@ -151,6 +193,22 @@ void MidiSurfaceDialog::show(const app::midi::MidiBoxState& state)
 
 bool MidiSurfaceDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == deskControl_) {
+        // Stepping through the closed pop-up would pick each control passed on the way, and a
+        // surface control already moved would be learned for the first of them: the list opens
+        // instead, where moving picks nothing and Return picks the one chosen.
+        if (event->type() == QEvent::Wheel) {
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && stepsThrough(*static_cast<QKeyEvent*>(event))) {
+            deskControl_->showPopup();
+            if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+                QCoreApplication::sendEvent(deskControl_->view(), event); // typing finds the entry
+            }
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress && portsWanted) {
         portsWanted();
     }

@@ -5,10 +5,12 @@
 #include "quendal/testing/TemporaryFolder.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,74 @@ TEST(MidiSurfaceLearn, TheButtonStartsOrCancelsAsTheStateSaysAndClosingTheWindow
     dialog.QDialog::show();
     dialog.hide();
     EXPECT_EQ(calls.size(), 3u) << "closing with nothing under way cancels nothing";
+}
+
+TEST(MidiSurfaceLearn, TheDeskControlPopUpPicksOnlyWhileLearningAndStartsEachLearningAtTheDesk)
+{
+    using app::midi::Action;
+    using app::midi::DeskPick;
+    ui::MidiSurfaceDialog dialog;
+    std::vector<DeskPick> picks;
+    dialog.learnPicked = [&](const DeskPick& pick) { picks.push_back(pick); };
+    dialog.QDialog::show();
+    QComboBox& controls = dialog.PopupMenuMidiDeskControl();
+    EXPECT_EQ(controls.accessibleName().toStdString(), "Desk control to learn");
+    ASSERT_EQ(controls.count(), 56) << "the way to the desk, then every control that can be learned";
+    EXPECT_EQ(controls.itemText(0).toStdString(), "Click it on the desk");
+
+    EXPECT_FALSE(controls.isEnabled()) << "nothing to pick for before Learn";
+    controls.setCurrentIndex(7);
+    emit controls.activated(7);
+    EXPECT_TRUE(picks.empty());
+
+    dialog.showLearning(true, "Click a desk control, then move a surface control");
+    EXPECT_TRUE(controls.isEnabled());
+    const struct {
+        int entry;
+        DeskPick pick;
+    } entries[] = {
+        {1, {Action::lever, 1}},  {24, {Action::lever, 24}}, {25, {Action::lock, 1}},
+        {48, {Action::lock, 24}}, {49, {Action::wheel, 0}},  {55, {Action::wheel, 6}},
+    };
+    for (const auto& [entry, pick] : entries) {
+        controls.setCurrentIndex(entry);
+        emit controls.activated(entry);
+        ASSERT_FALSE(picks.empty()) << "entry " << entry;
+        EXPECT_EQ(picks.back(), pick) << controls.itemText(entry).toStdString();
+    }
+    const std::size_t chosen = picks.size();
+    controls.setCurrentIndex(0);
+    emit controls.activated(0);
+    EXPECT_EQ(picks.size(), chosen) << "the first entry only points at the desk";
+
+    // From the keyboard alone: stepping or typing on the closed pop-up opens its list and picks
+    // nothing on the way, or a surface control moved first would go to the first entry passed.
+    controls.setFocus();
+    for (const auto key : {Qt::Key_Down, Qt::Key_End, Qt::Key_G}) {
+        QTest::keyClick(&controls, key);
+        EXPECT_TRUE(controls.view()->isVisible()) << "key " << key;
+        EXPECT_EQ(picks.size(), chosen) << "key " << key;
+        controls.hidePopup();
+    }
+    controls.setCurrentIndex(0);
+    QTest::keyClick(&controls, Qt::Key_Down);
+    QTest::keyClick(controls.view(), Qt::Key_Down);
+    QTest::keyClick(controls.view(), Qt::Key_Down);
+    EXPECT_EQ(picks.size(), chosen) << "moving in the open list picks nothing";
+    QTest::keyClick(controls.view(), Qt::Key_Return);
+    ASSERT_EQ(picks.size(), chosen + 1);
+    EXPECT_EQ(picks.back(), (DeskPick{Action::lever, 2}));
+    QWheelEvent turn({5, 5}, controls.mapToGlobal(QPoint(5, 5)), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&controls, &turn);
+    EXPECT_EQ(picks.size(), chosen + 1) << "a mouse wheel passing over picks nothing";
+
+    dialog.showLearning(false, "Learned CC 7 on channel 1 for Dimmer 1 lever");
+    EXPECT_EQ(controls.currentIndex(), 0);
+    EXPECT_FALSE(controls.isEnabled());
+    dialog.showLearning(true, "Click a desk control, then move a surface control");
+    EXPECT_EQ(controls.currentIndex(), 0) << "a new learning picks nothing until the user does";
+    EXPECT_EQ(picks.size(), chosen + 1) << "showing the state picks nothing";
 }
 
 } // namespace

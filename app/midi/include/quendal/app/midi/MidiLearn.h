@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace quendal::app::midi {
 
@@ -24,6 +25,9 @@ struct DeskPick {
 
 // "Dimmer 3 lever", "Red shaft wheel", "Grand master wheel": as the desk's controls are named.
 std::string controlName(const DeskPick& pick);
+// Every desk control that can be learned: the dimmers' levers, then their locks, then the
+// grand master wheel and the banks' shaft wheels, each in the desk's numbering.
+std::vector<DeskPick> learnableControls();
 // "CC 7 on channel 1", "note 36 on channel 10", "pitch bend on channel 2".
 std::string messageName(const MidiMessage& message);
 

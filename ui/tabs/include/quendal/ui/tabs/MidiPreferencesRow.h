@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quendal/app/midi/MidiLearn.h"
 #include "quendal/app/midi/MidiPreferencesLogic.h"
 
 #include <QDialog>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -16,8 +18,9 @@ class QPushButton;
 namespace quendal::ui {
 
 // The control surface's own window: the MIDI system, the input and output ports, the
-// profile and the status line, whose tool tip counts what was set aside; "Learn…" and what
-// learning asks for next. Closing the window ends a learning under way.
+// profile and the status line, whose tool tip counts what was set aside; "Learn…", what
+// learning asks for next, and a pop-up of the desk's controls for those who cannot click one
+// on the desk. Closing the window ends a learning under way.
 class MidiSurfaceDialog final : public QDialog {
 public:
     explicit MidiSurfaceDialog(QWidget* parent = nullptr);
@@ -29,6 +32,7 @@ public:
     QLabel& LabelMidiStatus() const { return *status_; }
     QPushButton& BevelButtonMidiLearn() const { return *learn_; }
     QLabel& LabelMidiLearnStatus() const { return *learnStatus_; }
+    QComboBox& PopupMenuMidiDeskControl() const { return *deskControl_; }
 
     void show(const app::midi::MidiBoxState& state);
     // Whether a learning is under way (the button then cancels it), and what it asks for.
@@ -42,6 +46,8 @@ public:
     std::function<void()> portsWanted;
     std::function<void()> learnWanted;
     std::function<void()> learnCancelled;
+    // A desk control chosen from the pop-up while learning, as if clicked on the desk.
+    std::function<void(const app::midi::DeskPick&)> learnPicked;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +61,9 @@ private:
     QLabel* status_;
     QPushButton* learn_;
     QLabel* learnStatus_;
+    QComboBox* deskControl_;
+    // The pop-up's entries after its first, which sends the user to the desk.
+    std::vector<app::midi::DeskPick> deskControls_;
     bool learning_ = false;
 };
 
