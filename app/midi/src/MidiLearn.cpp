@@ -165,7 +165,7 @@ void MidiLearnSession::arm()
     armed_ = true;
     pick_.reset();
     message_.reset();
-    status_ = "Click a desk control, then move a surface control";
+    status_ = "Click a desk control or choose it under Desk control, then move a surface control";
 }
 
 void MidiLearnSession::cancel()
@@ -204,7 +204,7 @@ std::optional<MidiLearnSession::Learned> MidiLearnSession::heard(const MidiMessa
     if (pick_) {
         return pair(profile, page, false);
     }
-    status_ = "Now click the desk control for " + messageName(message);
+    status_ = "Now click or choose the desk control for " + messageName(message);
     return std::nullopt;
 }
 

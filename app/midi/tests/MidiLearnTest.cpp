@@ -258,7 +258,7 @@ TEST(Learning, TheControlPlaysAtOnceButNotTheRestOfTheGestureThatTaughtIt)
 {
     LearnRig rig("Generic");
     rig.link.startLearning();
-    EXPECT_EQ(rig.link.learnStatus(), "Click a desk control, then move a surface control");
+    EXPECT_EQ(rig.link.learnStatus(), "Click a desk control or choose it under Desk control, then move a surface control");
     rig.link.picked({Action::lever, 5});
     EXPECT_EQ(rig.link.learnStatus(), "Now move the surface control for Dimmer 5 lever");
     rig.send(joined({ccBytes(0, 40, 10), ccBytes(0, 40, 20), ccBytes(0, 40, 30)}));
@@ -304,7 +304,7 @@ TEST(Learning, CancelledOrWithoutASurfaceNothingIsLearnedAndTheSurfacePlaysAsBef
     rig.link.startLearning();
     rig.send(ccBytes(0, 1, 100));
     EXPECT_TRUE(rig.desk.log.empty()) << "a fader moved while learning does not jump its lever";
-    EXPECT_EQ(rig.link.learnStatus(), "Now click the desk control for CC 1 on channel 1");
+    EXPECT_EQ(rig.link.learnStatus(), "Now click or choose the desk control for CC 1 on channel 1");
     rig.link.cancelLearning();
     EXPECT_EQ(rig.link.learnStatus(), "Learning cancelled");
     rig.link.picked({Action::lever, 5});
@@ -336,7 +336,7 @@ TEST(Learning, AButtonsReleaseIsPassedOverAndAControlThatCannotServeIsRefusedAlo
     rig.link.startLearning();
     rig.send(joined({noteBytes(0, 30, 127), noteBytes(0, 30, 0), bendBytes(9, 1)}));
     rig.send(noteBytes(0, 30, 0));
-    EXPECT_EQ(rig.link.learnStatus(), "Now click the desk control for pitch bend on channel 10")
+    EXPECT_EQ(rig.link.learnStatus(), "Now click or choose the desk control for pitch bend on channel 10")
         << "the last control moved is the one, a release is not a control";
     rig.link.picked({Action::wheel, 1});
     EXPECT_EQ(rig.link.learnStatus(), "The pitch bend on channel 10 is not a knob: a wheel needs a knob that sends "

@@ -84,8 +84,8 @@ TEST(MidiSurfaceLearn, TheButtonStartsOrCancelsAsTheStateSaysAndClosingTheWindow
     EXPECT_FALSE(dialog.LabelMidiLearnStatus().accessibleName().isEmpty());
 
     learn.click();
-    dialog.showLearning(true, "Click a desk control, then move a surface control");
-    EXPECT_EQ(dialog.LabelMidiLearnStatus().text().toStdString(), "Click a desk control, then move a surface control");
+    dialog.showLearning(true, "Click a desk control or choose it under Desk control, then move a surface control");
+    EXPECT_EQ(dialog.LabelMidiLearnStatus().text().toStdString(), "Click a desk control or choose it under Desk control, then move a surface control");
     EXPECT_EQ(learn.accessibleName().toStdString(), "Cancel learning");
     learn.click();
     dialog.hide();
@@ -115,7 +115,7 @@ TEST(MidiSurfaceLearn, TheDeskControlPopUpPicksOnlyWhileLearningAndStartsEachLea
     emit controls.activated(7);
     EXPECT_TRUE(picks.empty());
 
-    dialog.showLearning(true, "Click a desk control, then move a surface control");
+    dialog.showLearning(true, "Click a desk control or choose it under Desk control, then move a surface control");
     EXPECT_TRUE(controls.isEnabled());
     const struct {
         int entry;
@@ -160,7 +160,7 @@ TEST(MidiSurfaceLearn, TheDeskControlPopUpPicksOnlyWhileLearningAndStartsEachLea
     dialog.showLearning(false, "Learned CC 7 on channel 1 for Dimmer 1 lever");
     EXPECT_EQ(controls.currentIndex(), 0);
     EXPECT_FALSE(controls.isEnabled());
-    dialog.showLearning(true, "Click a desk control, then move a surface control");
+    dialog.showLearning(true, "Click a desk control or choose it under Desk control, then move a surface control");
     EXPECT_EQ(controls.currentIndex(), 0) << "a new learning picks nothing until the user does";
     EXPECT_EQ(picks.size(), chosen + 1) << "showing the state picks nothing";
 }
