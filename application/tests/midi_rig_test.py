@@ -28,9 +28,11 @@ Generic profile, and the LanBox output to a receiver at 127.0.0.2. Nothing leave
 """
 
 import collections
+import ctypes
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -61,6 +63,12 @@ def feedback_matches(value, level):
     return abs(value - level * FEEDBACK_STEPS / 255) <= 0.5
 
 
+def ends_with_parent():
+    """In a child about to start: it is sent SIGTERM when the process that started it ends."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 class JackServer:
     """jackd on the dummy driver under a name of the rig's own; the rig, its clients and the
     desk find it through JACK_DEFAULT_SERVER."""
@@ -71,9 +79,12 @@ class JackServer:
         os.environ["JACK_NO_AUDIO_RESERVATION"] = "1"
         self.output = tempfile.TemporaryFile("w+")
         # A generous client time-out: on a busy machine a slow client must not be thrown out.
+        # The server goes with the rig even when the rig is killed (a time-out) before it can
+        # stop it: a server left behind wakes every period for good.
         self.process = subprocess.Popen(
             ["jackd", "--no-realtime", "--name", self.name, "--timeout", "5000", "-d", "dummy", "-r", str(SAMPLE_RATE),
-             "-p", str(PLAYING_PERIOD_FRAMES)], stdout=self.output, stderr=subprocess.STDOUT, start_new_session=True)
+             "-p", str(PLAYING_PERIOD_FRAMES)], stdout=self.output, stderr=subprocess.STDOUT, start_new_session=True,
+            preexec_fn=ends_with_parent)
 
     def client(self, name):
         """A client of this server, once it answers (it takes a moment to start)."""
