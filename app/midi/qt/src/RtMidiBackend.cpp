@@ -204,6 +204,10 @@ RtMidiBackend::~RtMidiBackend()
     if (out_) {
         out_->closePort();
     }
+    // Closing its client waits for RtMidi's thread, which may be handing bytes over into
+    // mutex_ and waiting_ until then; those are destroyed after this body.
+    in_.reset();
+    out_.reset();
 }
 
 std::string RtMidiBackend::systemName() const

@@ -95,10 +95,12 @@ struct Surface {
         const std::lock_guard lock(mutex);
         return heard;
     }
-    RtMidiOut out{RtMidi::UNIX_JACK, "surface"};
-    RtMidiIn in{RtMidi::UNIX_JACK, "surface-in"};
+    // What the callback writes to outlives the ports: RtMidi's thread may still call it until
+    // the input is destroyed.
     std::mutex mutex;
     std::vector<Bytes> heard;
+    RtMidiOut out{RtMidi::UNIX_JACK, "surface"};
+    RtMidiIn in{RtMidi::UNIX_JACK, "surface-in"};
 };
 
 // A surface as a plain JACK client, "gone:faders" out and "gone:leds" in, that closes
